@@ -1,0 +1,21 @@
+# The form compiler runs at build time, so a cross build needs it built for
+# the build host. A native build simply uses its own target.
+if(CMAKE_CROSSCOMPILING AND NOT CL_HOST_TOOLS_ONLY)
+  include(ExternalProject)
+  set(CL_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+  ExternalProject_Add(host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CL_HOST_TOOLS_DIR}
+    CMAKE_ARGS -DCL_HOST_TOOLS_ONLY=ON -DCL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_CXX_COMPILER=c++
+    BUILD_COMMAND ${CMAKE_COMMAND} --build . --target formc
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${CL_HOST_TOOLS_DIR}/tools/formc/formc)
+  add_executable(host_formc IMPORTED GLOBAL)
+  set_target_properties(host_formc PROPERTIES IMPORTED_LOCATION ${CL_HOST_TOOLS_DIR}/tools/formc/formc)
+  add_dependencies(host_formc host_tools)
+  set(CL_FORMC host_formc)
+else()
+  set(CL_FORMC formc)
+endif()

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/object.h"
+
+namespace cl {
+
+class TComponent;
+
+// An event that tells its handler which object raised it.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A published field that refers to a component, bound by name when a
+// description is read.
+struct FieldInfo {
+    std::string_view Name;
+    const TClassInfo& (*FieldClass)();
+    // Stores a component whose class the caller has checked against FieldClass.
+    std::function<void(TObject& self, TComponent* value)> Store;
+};
+
+// A published handler method, attached to an event by name.
+struct MethodInfo {
+    std::string_view Name;
+    std::function<TNotifyEvent(TObject& self)> Bind;
+};
+
+enum class PropertyType { Integer, Boolean, String, Enumeration, StringList, Event, Object };
+
+using PropertyValue = std::variant<std::int64_t, bool, std::string, std::vector<std::string>, TNotifyEvent>;
+
+// A published property: how the reader writes a value into an object, or
+// for an Object property, how it reaches the nested persistent.
+struct PropertyInfo {
+    std::string_view Name;
+    PropertyType Type;
+    std::span<const std::string_view> EnumNames;  // value i is named EnumNames[i]
+    std::function<void(TPersistent& self, PropertyValue value)> Write;
+    std::function<TPersistent&(TPersistent& self)> Object;
+};
+
+// What the library knows of a class: its name, its base, how to make one,
+// and its published members.
+class TClassInfo {
+public:
+    using Factory = TComponent& (*)(TComponent& owner);
+
+    TClassInfo(std::string_view name, const TClassInfo* parent, Factory create = nullptr,
+               std::vector<PropertyInfo> properties = {}, std::vector<FieldInfo> fields = {},
+               std::vector<MethodInfo> methods = {});
+
+    std::string_view Name() const { return name_; }
+    const TClassInfo* Parent() const { return parent_; }
+    bool InheritsFrom(const TClassInfo& other) const;
+
+    // Makes an instance owned by `owner`; null for classes that cannot be made by name.
+    Factory Create() const { return create_; }
+
+    // Lookups search this class and then its bases; names compare without
+    // regard to ASCII case, as the description language does.
+    const PropertyInfo* FindProperty(std::string_view name) const;
+    const FieldInfo* FindField(std::string_view name) const;
+    const MethodInfo* FindMethod(std::string_view name) const;
+
+    std::span<const FieldInfo> Fields() const { return fields_; }
+    std::span<const MethodInfo> Methods() const { return methods_; }
+    std::span<const PropertyInfo> Properties() const { return properties_; }
+
+private:
+    std::string_view name_;
+    const TClassInfo* parent_;
+    Factory create_;
+    std::vector<PropertyInfo> properties_;
+    std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
+};
+
+bool SameText(std::string_view a, std::string_view b);
+
+// ---- Builders for the tables beside each class ------------------------------
+
+template <class C, class T>
+FieldInfo Field(std::string_view name, T* C::*member) {
+    static_assert(std::is_base_of_v<TComponent, T>, "a published field refers to a component");
+    static_assert(std::is_base_of_v<TObject, C>);
+    return {name, &T::StaticClass,
+            [member](TObject& self, TComponent* value) { static_cast<C&>(self).*member = static_cast<T*>(value); }};
+}
+
+template <class C>
+MethodInfo Method(std::string_view name, void (C::*method)(TObject*)) {
+    return {name, [method](TObject& self) -> TNotifyEvent {
+                C* object = &static_cast<C&>(self);
+                return [object, method](TObject* sender) { (object->*method)(sender); };
+            }};
+}
+
+template <class C, class T>
+PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
+    using V = std::remove_cvref_t<T>;
+    auto write = [set](TPersistent& self, PropertyValue value) {
+        auto& object = static_cast<C&>(self);
+        if constexpr (std::is_same_v<V, bool>)
+            (object.*set)(std::get<bool>(value));
+        else if constexpr (std::is_same_v<V, int>)
+            (object.*set)(static_cast<int>(std::get<std::int64_t>(value)));
+        else if constexpr (std::is_same_v<V, std::string>)
+            (object.*set)(std::move(std::get<std::string>(value)));
+        else if constexpr (std::is_same_v<V, std::vector<std::string>>)
+            (object.*set)(std::move(std::get<std::vector<std::string>>(value)));
+        else if constexpr (std::is_same_v<V, TNotifyEvent>)
+            (object.*set)(std::move(std::get<TNotifyEvent>(value)));
+        else
+            static_assert(!sizeof(V), "unsupported property type");
+    };
+    constexpr PropertyType type = std::is_same_v<V, bool>          ? PropertyType::Boolean
+                                  : std::is_same_v<V, int>         ? PropertyType::Integer
+                                  : std::is_same_v<V, std::string> ? PropertyType::String
+                                  : std::is_same_v<V, TNotifyEvent> ? PropertyType::Event
+                                                                    : PropertyType::StringList;
+    return {name, type, {}, write, {}};
+}
+
+template <class C, class E>
+    requires std::is_enum_v<E>
+PropertyInfo Property(std::string_view name, void (C::*set)(E), std::span<const std::string_view> names) {
+    return {name, PropertyType::Enumeration, names,
+            [set](TPersistent& self, PropertyValue value) {
+                (static_cast<C&>(self).*set)(static_cast<E>(std::get<std::int64_t>(value)));
+            },
+            {}};
+}
+
+template <class C, class P>
+    requires std::is_base_of_v<TPersistent, P>
+PropertyInfo Property(std::string_view name, P& (C::*get)()) {
+    return {name, PropertyType::Object, {}, {},
+            [get](TPersistent& self) -> TPersistent& { return (static_cast<C&>(self).*get)(); }};
+}
+
+}  // namespace cl

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "core/class_info.h"
+
+namespace cl {
+
+// The classes a description may name, found by name. A module registers
+// its classes from its start-up, never from static initialisers.
+class TClassRegistry {
+public:
+    void Register(const TClassInfo& cls);
+    void Register(std::initializer_list<const TClassInfo*> classes);
+    const TClassInfo* Find(std::string_view name) const;
+
+private:
+    std::vector<const TClassInfo*> classes_;
+};
+
+}  // namespace cl

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/class_info.h"
+#include "core/object.h"
+
+namespace cl {
+
+// A named object in an ownership tree: an owner frees what it owns, in
+// reverse order of creation, and nothing else frees a component.
+class TComponent : public TPersistent {
+public:
+    ~TComponent() override;
+
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    // Makes a component of type T owned by `owner`.
+    template <class T, class... Args>
+    static T& Create(TComponent& owner, Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& result = *component;
+        owner.InsertComponent(std::move(component));
+        return result;
+    }
+
+    TComponent* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name);
+
+    std::size_t ComponentCount() const { return components_.size(); }
+    TComponent& Components(std::size_t index) const { return *components_.at(index); }
+    TComponent* FindComponent(std::string_view name) const;
+
+    void InsertComponent(std::unique_ptr<TComponent> component);
+    // Gives up ownership of `component`, for a caller that frees it early.
+    std::unique_ptr<TComponent> RemoveComponent(TComponent& component);
+
+    // True while a description is being read into this component.
+    bool Loading() const { return loading_; }
+    void BeginLoading() { loading_ = true; }
+    // Called once every property and child of the description is in place.
+    virtual void Loaded() { loading_ = false; }
+
+protected:
+    TComponent() = default;
+    // Frees the owned components now; derived destructors call this while
+    // their own members are still alive for the children to reach.
+    void DestroyComponents();
+
+private:
+    TComponent* owner_ = nullptr;
+    std::string name_;
+    std::vector<std::unique_ptr<TComponent>> components_;
+    bool loading_ = false;
+};
+
+}  // namespace cl

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace cl {
+
+// Base of every error the library raises. The call stack is recorded where
+// the error is raised, because inside a handler those frames are gone.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message);
+
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::vector<std::uintptr_t>& StackFrames() const noexcept { return frames_; }
+
+private:
+    std::string message_;
+    std::vector<std::uintptr_t> frames_;
+};
+
+// Defines an exception class that adds nothing but its type to its base.
+template <class Tag, class Base = Exception>
+class ExceptionKind : public Base {
+public:
+    using Base::Base;
+};
+
+struct EResNotFoundTag;
+struct EClassNotFoundTag;
+struct EInvalidCastTag;
+struct EComponentErrorTag;
+struct EStreamErrorTag;
+struct EReadErrorTag;
+struct EPropertyErrorTag;
+struct EInvalidOperationTag;
+
+using EResNotFound = ExceptionKind<EResNotFoundTag>;
+using EClassNotFound = ExceptionKind<EClassNotFoundTag>;
+using EInvalidCast = ExceptionKind<EInvalidCastTag>;
+using EComponentError = ExceptionKind<EComponentErrorTag>;
+using EInvalidOperation = ExceptionKind<EInvalidOperationTag>;
+// A stream whose bytes do not follow the format.
+using EStreamError = ExceptionKind<EStreamErrorTag>;
+// A well-formed stream that does not fit the classes it names.
+using EReadError = ExceptionKind<EReadErrorTag, EStreamError>;
+using EPropertyError = ExceptionKind<EPropertyErrorTag, EReadError>;
+
+}  // namespace cl

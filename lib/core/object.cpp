@@ -1,0 +1,75 @@
+#include "core/object.h"
+
+#include "core/class_info.h"
+#include "core/component.h"
+
+#include <algorithm>
+
+#include "core/exceptions.h"
+
+namespace cl {
+
+const TClassInfo& TObject::StaticClass() {
+    static const TClassInfo info("TObject", nullptr);
+    return info;
+}
+
+std::string_view TObject::ClassName() const { return ClassInfo().Name(); }
+
+bool TObject::InheritsFrom(const TClassInfo& cls) const { return ClassInfo().InheritsFrom(cls); }
+
+const TClassInfo& TPersistent::StaticClass() {
+    static const TClassInfo info("TPersistent", &TObject::StaticClass());
+    return info;
+}
+
+const TClassInfo& TComponent::StaticClass() {
+    static const TClassInfo info("TComponent", &TPersistent::StaticClass());
+    return info;
+}
+
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        // Move the last one out first, so that it is no longer listed while
+        // its destructor runs.
+        auto last = std::move(components_.back());
+        components_.pop_back();
+        last->owner_ = nullptr;
+    }
+}
+
+void TComponent::SetName(std::string name) {
+    if (owner_ && !name.empty()) {
+        if (TComponent* other = owner_->FindComponent(name); other && other != this)
+            throw EComponentError("A component named " + name + " already exists");
+    }
+    name_ = std::move(name);
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& component : components_)
+        if (SameText(component->Name(), name)) return component.get();
+    return nullptr;
+}
+
+void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+    if (!component->name_.empty() && FindComponent(component->name_))
+        throw EComponentError("A component named " + component->name_ + " already exists");
+    component->owner_ = this;
+    components_.push_back(std::move(component));
+}
+
+std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](const auto& owned) { return owned.get() == &component; });
+    if (it == components_.end()) return nullptr;
+    auto released = std::move(*it);
+    components_.erase(it);
+    released->owner_ = nullptr;
+    return released;
+}
+
+}  // namespace cl
