@@ -17,7 +17,15 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+struct Size {
+    int Width = 0, Height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
 enum class WidgetKind { Form, PushButton, GroupBox, RadioButton };
+
+// Keys that move the focus; the library, not the widget set, decides where.
+enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
 
 // What a native widget reports back to the control that owns it.
 class WidgetListener {
@@ -28,6 +36,9 @@ public:
     // The widget's size changed; `bounds` is in its parent's coordinates.
     virtual void NativeResized(Rect /*bounds*/) {}
     virtual void NativeFocusChanged(bool /*focused*/) {}
+    // A navigation key pressed while this widget has the focus; true when
+    // the library handled it.
+    virtual bool NativeNavigationKey(NavigationKey /*key*/) { return false; }
 
 protected:
     ~WidgetListener() = default;
@@ -52,6 +63,8 @@ public:
     virtual void SetBounds(Rect bounds) = 0;
     // Where children are placed, in this widget's own coordinates.
     virtual Rect ClientRect() const = 0;
+    // The size the widget needs to show its text, for layout.
+    virtual Size PreferredSize() const = 0;
     virtual void SetText(std::string_view text) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
