@@ -40,6 +40,9 @@ public:
     // Gives up ownership of `component`, for a caller that frees it early.
     std::unique_ptr<TComponent> RemoveComponent(TComponent& component);
 
+    // Where a description places a child; controls take it as their parent.
+    virtual void SetParentComponent(TComponent* /*parent*/) {}
+
     // True while a description is being read into this component.
     bool Loading() const { return loading_; }
     void BeginLoading() { loading_ = true; }

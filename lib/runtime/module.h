@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace cl {
+
+// A unit of the program with start-up and shut-down steps. Modules start in
+// dependency order (what a module uses starts before it) and stop in reverse.
+struct Module {
+    std::string_view Name;
+    std::initializer_list<const Module*> Uses;
+    void (*Start)() = nullptr;
+    void (*Stop)() = nullptr;
+};
+
+// The modules reachable from `roots`, each once, in start-up order.
+std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
+
+// Runs a program: starts the modules, runs `body`, stops the modules and
+// returns the process exit status. Nothing raised by `body` escapes: an
+// error goes to the installed error handler and then ends the program with
+// UnhandledErrorStatus.
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
+
+inline constexpr int UnhandledErrorStatus = 217;
+
+// Ends the program now with `status`, stopping the modules on the way out.
+[[noreturn]] void Halt(int status);
+
+// The handler of errors that nothing else catches. It may call Halt.
+using ErrorHandler = void (*)(std::exception_ptr error);
+void SetErrorHandler(ErrorHandler handler);
+ErrorHandler CurrentErrorHandler();
+
+}  // namespace cl
