@@ -23,3 +23,10 @@ const TClassInfo* TClassRegistry::Find(std::string_view name) const {
 }
 
 }  // namespace cl
+
+namespace cl {
+TClassRegistry& RegisteredClasses() {
+    static TClassRegistry registry;
+    return registry;
+}
+}  // namespace cl

@@ -21,3 +21,8 @@ private:
 };
 
 }  // namespace cl
+
+namespace cl {
+// The process's registry, filled by the modules' start-up.
+TClassRegistry& RegisteredClasses();
+}  // namespace cl

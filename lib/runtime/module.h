@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -26,6 +27,12 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
 
 inline constexpr int UnhandledErrorStatus = 217;
+
+// Raised by Halt to unwind to RunProgram; not an error, so handlers of
+// errors let it pass.
+struct ProgramHalt {
+    int Status;
+};
 
 // Ends the program now with `status`, stopping the modules on the way out.
 [[noreturn]] void Halt(int status);

@@ -1,0 +1,122 @@
+#include "controls/child_sizing.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/class_info.h"
+
+namespace cl {
+
+const TClassInfo& TControlChildSizing::StaticClass() {
+    using S = TControlChildSizing;
+    static const TClassInfo info(
+        "TControlChildSizing", &TPersistent::StaticClass(), nullptr,
+        {
+            Property("LeftRightSpacing", &S::SetLeftRightSpacing),
+            Property("TopBottomSpacing", &S::SetTopBottomSpacing),
+            Property("HorizontalSpacing", &S::SetHorizontalSpacing),
+            Property("VerticalSpacing", &S::SetVerticalSpacing),
+            Property("EnlargeHorizontal", &S::SetEnlargeHorizontal, ChildControlResizeStyleNames),
+            Property("EnlargeVertical", &S::SetEnlargeVertical, ChildControlResizeStyleNames),
+            Property("ShrinkHorizontal", &S::SetShrinkHorizontal, ChildControlResizeStyleNames),
+            Property("ShrinkVertical", &S::SetShrinkVertical, ChildControlResizeStyleNames),
+            Property("Layout", &S::SetLayout, ControlChildrenLayoutNames),
+            Property("ControlsPerLine", &S::SetControlsPerLine),
+        });
+    return info;
+}
+
+namespace {
+
+struct Track {
+    int Position, Extent;
+};
+
+// Grows or shrinks the tracks of one axis (columns or rows) to `available`
+// and places them one after another from `start`, `gap` apart.
+std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available, int gap,
+                               TChildControlResizeStyle enlarge, TChildControlResizeStyle shrink) {
+    using enum TChildControlResizeStyle;
+    const int count = static_cast<int>(sizes.size());
+    const int room = std::max(0, available - gap * (count - 1));
+    const int used = std::accumulate(sizes.begin(), sizes.end(), 0);
+    const TChildControlResizeStyle style = used < room ? enlarge : used > room ? shrink : crsAnchorAligning;
+    std::vector<int> gaps(count + 1, 0);  // extra space before each track and after the last
+
+    switch (style) {
+    case crsScaleChilds:
+        if (used > 0) {
+            // Rounds the running total, so the tracks add up to `room` exactly.
+            long long total = 0;
+            int placed = 0;
+            for (int& size : sizes) {
+                total += size;
+                const int end = static_cast<int>(total * room / used);
+                size = end - placed;
+                placed = end;
+            }
+            break;
+        }
+        [[fallthrough]];
+    case crsHomogenousChildResize: {
+        const int change = room - used;
+        for (int i = 0; i < count; ++i)
+            sizes[i] = std::max(0, sizes[i] + change / count + (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
+        break;
+    }
+    case crsHomogenousSpaceResize:
+        if (used < room)
+            for (int i = 0; i <= count; ++i) gaps[i] = (room - used) / (count + 1) + (i < (room - used) % (count + 1));
+        break;
+    case crsSameSize: {
+        const int largest = count ? *std::max_element(sizes.begin(), sizes.end()) : 0;
+        std::fill(sizes.begin(), sizes.end(), largest);
+        break;
+    }
+    case crsAnchorAligning:
+        break;
+    }
+
+    std::vector<Track> tracks;
+    int position = start;
+    for (int i = 0; i < count; ++i) {
+        position += gaps[i];
+        tracks.push_back({position, sizes[i]});
+        position += sizes[i] + gap;
+    }
+    return tracks;
+}
+
+}  // namespace
+
+std::vector<Rect> ArrangeInGrid(const TControlChildSizing& sizing, Rect client, std::span<const Size> preferred) {
+    const int count = static_cast<int>(preferred.size());
+    if (sizing.Layout == TControlChildrenLayout::cclNone || count == 0) return {};
+
+    const int perLine = sizing.ControlsPerLine > 0 ? std::min(sizing.ControlsPerLine, count) : count;
+    const int lines = (count + perLine - 1) / perLine;
+    const bool rowsFirst = sizing.Layout == TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+    const int columns = rowsFirst ? perLine : lines;
+    const int rows = rowsFirst ? lines : perLine;
+    auto column = [&](int i) { return rowsFirst ? i % perLine : i / perLine; };
+    auto row = [&](int i) { return rowsFirst ? i / perLine : i % perLine; };
+
+    std::vector<int> widths(columns, 0), heights(rows, 0);
+    for (int i = 0; i < count; ++i) {
+        widths[column(i)] = std::max(widths[column(i)], preferred[i].Width);
+        heights[row(i)] = std::max(heights[row(i)], preferred[i].Height);
+    }
+    const auto x = PlaceTracks(widths, client.Left + sizing.LeftRightSpacing,
+                               client.Width - 2 * sizing.LeftRightSpacing, sizing.HorizontalSpacing,
+                               sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
+    const auto y = PlaceTracks(heights, client.Top + sizing.TopBottomSpacing,
+                               client.Height - 2 * sizing.TopBottomSpacing, sizing.VerticalSpacing,
+                               sizing.EnlargeVertical, sizing.ShrinkVertical);
+
+    std::vector<Rect> cells;
+    for (int i = 0; i < count; ++i)
+        cells.push_back({x[column(i)].Position, y[row(i)].Position, x[column(i)].Extent, y[row(i)].Extent});
+    return cells;
+}
+
+}  // namespace cl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/object.h"
+#include "ws/widget_set.h"
+
+namespace cl {
+
+// How children grow or shrink when their preferred sizes do not fill the
+// client area.
+enum class TChildControlResizeStyle {
+    crsAnchorAligning,         // keep the preferred sizes
+    crsScaleChilds,            // scale every child in proportion
+    crsHomogenousChildResize,  // add or take the same amount from every child
+    crsHomogenousSpaceResize,  // change the spaces between children instead
+    crsSameSize,               // make every child as large as the largest
+};
+inline constexpr std::array<std::string_view, 5> ChildControlResizeStyleNames = {
+    "crsAnchorAligning", "crsScaleChilds", "crsHomogenousChildResize", "crsHomogenousSpaceResize",
+    "crsSameSize"};
+
+enum class TControlChildrenLayout { cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight };
+inline constexpr std::array<std::string_view, 3> ControlChildrenLayoutNames = {
+    "cclNone", "cclLeftToRightThenTopToBottom", "cclTopToBottomThenLeftToRight"};
+
+// Rules for placing a container's children in a grid.
+class TControlChildSizing : public TPersistent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    int LeftRightSpacing = 0, TopBottomSpacing = 0, HorizontalSpacing = 0, VerticalSpacing = 0;
+    TChildControlResizeStyle EnlargeHorizontal = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle ShrinkHorizontal = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle ShrinkVertical = TChildControlResizeStyle::crsAnchorAligning;
+    TControlChildrenLayout Layout = TControlChildrenLayout::cclNone;
+    int ControlsPerLine = 0;  // 0: all children on one line
+
+    void SetLeftRightSpacing(int value) { LeftRightSpacing = value; }
+    void SetTopBottomSpacing(int value) { TopBottomSpacing = value; }
+    void SetHorizontalSpacing(int value) { HorizontalSpacing = value; }
+    void SetVerticalSpacing(int value) { VerticalSpacing = value; }
+    void SetEnlargeHorizontal(TChildControlResizeStyle value) { EnlargeHorizontal = value; }
+    void SetEnlargeVertical(TChildControlResizeStyle value) { EnlargeVertical = value; }
+    void SetShrinkHorizontal(TChildControlResizeStyle value) { ShrinkHorizontal = value; }
+    void SetShrinkVertical(TChildControlResizeStyle value) { ShrinkVertical = value; }
+    void SetLayout(TControlChildrenLayout value) { Layout = value; }
+    void SetControlsPerLine(int value) { ControlsPerLine = value; }
+};
+
+// Places children with the given preferred sizes inside `client`, in
+// child order, following `sizing`. With cclNone the result is empty.
+std::vector<Rect> ArrangeInGrid(const TControlChildSizing& sizing, Rect client, std::span<const Size> preferred);
+
+}  // namespace cl

@@ -1,0 +1,233 @@
+#include "controls/control.h"
+
+#include <algorithm>
+
+#include "core/exceptions.h"
+#include "forms/form.h"
+#include "ws/widget_set_global.h"
+
+namespace cl {
+
+const TClassInfo& TControl::StaticClass() {
+    static const TClassInfo info("TControl", &TComponent::StaticClass(), nullptr,
+                                 {
+                                     Property("Left", &TControl::SetLeft),
+                                     Property("Top", &TControl::SetTop),
+                                     Property("Width", &TControl::SetWidth),
+                                     Property("Height", &TControl::SetHeight),
+                                     Property("ClientWidth", &TControl::SetClientWidth),
+                                     Property("ClientHeight", &TControl::SetClientHeight),
+                                     Property("Caption", &TControl::SetCaption),
+                                     Property("Enabled", &TControl::SetEnabled),
+                                     Property("Visible", &TControl::SetVisible),
+                                     Property("TabOrder", &TControl::SetTabOrder),
+                                     Property("TabStop", &TControl::SetTabStop),
+                                 });
+    return info;
+}
+
+TControl::~TControl() {
+    // Owned children go first, while this control can still be reached.
+    DestroyComponents();
+    for (TControl* child : controls_) {
+        child->DestroyHandle();
+        child->parent_ = nullptr;
+    }
+    controls_.clear();
+    if (TForm* form = ParentForm(); form && form != static_cast<TControl*>(this)) form->ControlRemoved(*this);
+    DestroyHandle();
+    SetParent(nullptr);
+}
+
+void TControl::SetLeft(int value) { SetBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }
+void TControl::SetTop(int value) { SetBounds({bounds_.Left, value, bounds_.Width, bounds_.Height}); }
+void TControl::SetWidth(int value) { SetBounds({bounds_.Left, bounds_.Top, value, bounds_.Height}); }
+void TControl::SetHeight(int value) { SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, value}); }
+
+void TControl::SetBounds(Rect bounds) {
+    if (bounds.Width < 0 || bounds.Height < 0)
+        throw EInvalidOperation("Negative size for control " + Name());
+    if (bounds == bounds_) return;
+    const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+    bounds_ = bounds;
+    UpdateNativeBounds();
+    if (resized && !Loading()) ArrangeChildren();
+}
+
+Rect TControl::ClientRect() const {
+    if (widget_) return widget_->ClientRect();
+    return {0, 0, storedClientWidth_ >= 0 ? storedClientWidth_ : bounds_.Width,
+            storedClientHeight_ >= 0 ? storedClientHeight_ : bounds_.Height};
+}
+
+void TControl::SetClientWidth(int value) { storedClientWidth_ = value; }
+void TControl::SetClientHeight(int value) { storedClientHeight_ = value; }
+
+void TControl::SetCaption(std::string value) {
+    if (value == caption_) return;
+    caption_ = std::move(value);
+    if (widget_) widget_->SetText(caption_);
+}
+
+void TControl::SetEnabled(bool value) {
+    if (value == enabled_) return;
+    enabled_ = value;
+    EnabledChanged();
+}
+
+bool TControl::IsEnabled() const {
+    for (const TControl* control = this; control; control = control->parent_)
+        if (!control->enabled_) return false;
+    return true;
+}
+
+void TControl::EnabledChanged() {
+    TForm* form = ParentForm();
+    TControl* focused = form ? form->ActiveControl() : nullptr;
+    bool focusInside = false;
+    for (TControl* c = focused; c && !focusInside; c = c->parent_) focusInside = c == this;
+
+    UpdateNativeEnabled();
+    if (focusInside && !IsEnabled() && form != static_cast<TControl*>(this)) form->SelectNext(*this, true);
+}
+
+void TControl::UpdateNativeEnabled() {
+    if (widget_) widget_->SetEnabled(IsEnabled());
+    for (TControl* child : controls_) child->UpdateNativeEnabled();
+}
+
+void TControl::SetVisible(bool value) {
+    if (value == visible_) return;
+    visible_ = value;
+    if (widget_) widget_->SetVisible(visible_);
+}
+
+void TControl::SetTabOrder(int value) {
+    tabOrder_ = value;
+    if (parent_) parent_->UpdateNativeOrder();
+}
+
+bool TControl::CanFocus() const {
+    for (const TControl* control = this; control; control = control->parent_)
+        if (!control->enabled_ || !control->visible_) return false;
+    return true;
+}
+
+TControl* TControl::FocusTarget() { return tabStop_ && CanFocus() ? this : nullptr; }
+
+bool TControl::Focused() const {
+    const TForm* form = const_cast<TControl*>(this)->ParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void TControl::SetFocus() {
+    TForm* form = ParentForm();
+    if (!form || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    form->SetActiveControl(this);
+}
+
+void TControl::SetParent(TControl* parent) {
+    if (parent == parent_) return;
+    for (TControl* p = parent; p; p = p->parent_)
+        if (p == this) throw EInvalidOperation("A control cannot be its own parent");
+    if (parent_) {
+        DestroyHandle();
+        std::erase(parent_->controls_, this);
+    }
+    parent_ = parent;
+    if (!parent_) return;
+    insertionIndex_ = parent_->controls_.empty() ? 0 : parent_->controls_.back()->insertionIndex_ + 1;
+    parent_->controls_.push_back(this);
+    if (parent_->HandleAllocated() && !Loading()) {
+        HandleNeeded();
+        parent_->UpdateNativeOrder();
+    }
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+    auto* control = dynamic_cast<TControl*>(parent);
+    if (parent && !control)
+        throw EInvalidCast("Control " + Name() + " cannot be placed on " + std::string(parent->ClassName()));
+    SetParent(control);
+}
+
+std::vector<TControl*> TControl::TabList() const {
+    std::vector<TControl*> list = controls_;
+    auto key = [](const TControl* c) { return std::pair(c->tabOrder_ < 0 ? INT32_MAX : c->tabOrder_, c->insertionIndex_); };
+    std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    return list;
+}
+
+TForm* TControl::ParentForm() {
+    for (TControl* control = this; control; control = control->parent_)
+        if (auto* form = dynamic_cast<TForm*>(control)) return form;
+    return nullptr;
+}
+
+void TControl::Click() {
+    if (onClick_) onClick_(this);
+}
+
+void TControl::HandleNeeded() {
+    if (widget_) return;
+    if (parent_ && !parent_->widget_) parent_->HandleNeeded();
+    WidgetSpec spec;
+    spec.Kind = Kind();
+    spec.Parent = parent_ ? parent_->widget_.get() : nullptr;
+    spec.Bounds = bounds_;
+    spec.Text = caption_;
+    spec.Enabled = IsEnabled();
+    spec.TabStop = tabStop_;
+    spec.Listener = this;
+    widget_ = CurrentWidgetSet().CreateWidget(spec);
+    widget_->SetVisible(visible_);
+    WidgetCreated();
+    for (TControl* child : controls_) child->HandleNeeded();
+    UpdateNativeOrder();
+    ArrangeChildren();
+}
+
+void TControl::DestroyHandle() {
+    for (TControl* child : controls_) child->DestroyHandle();
+    widget_.reset();
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    if (parent_ && parent_->HandleAllocated()) HandleNeeded();
+    ArrangeChildren();
+}
+
+void TControl::UpdateNativeBounds() {
+    if (widget_) widget_->SetBounds(bounds_);
+}
+
+void TControl::UpdateNativeOrder() {
+    if (!widget_) return;
+    NativeWidget* previous = nullptr;
+    for (TControl* child : TabList()) {
+        if (!child->widget_) continue;
+        child->widget_->PlaceAfter(previous);
+        previous = child->widget_.get();
+    }
+}
+
+void TControl::NativeResized(Rect bounds) {
+    const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+    bounds_ = bounds;
+    if (resized) ArrangeChildren();
+}
+
+void TControl::NativeFocusChanged(bool focused) {
+    if (!focused) return;
+    if (TForm* form = ParentForm()) form->FocusReported(this);
+}
+
+bool TControl::NativeNavigationKey(NavigationKey key) {
+    TForm* form = ParentForm();
+    if (!form || (key != NavigationKey::Tab && key != NavigationKey::BackTab)) return false;
+    form->SelectNext(*this, key == NavigationKey::Tab);
+    return true;
+}
+
+}  // namespace cl

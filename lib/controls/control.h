@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/component.h"
+#include "ws/widget_set.h"
+
+namespace cl {
+
+class TForm;
+
+// A visible element of a window. It keeps its own properties and mirrors
+// them onto a native widget once it has one. Enabled is two things: what
+// the control was asked for, and what it effectively is given its parents.
+class TControl : public TComponent, protected WidgetListener {
+public:
+    ~TControl() override;
+
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    int Left() const { return bounds_.Left; }
+    int Top() const { return bounds_.Top; }
+    int Width() const { return bounds_.Width; }
+    int Height() const { return bounds_.Height; }
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    Rect BoundsRect() const { return bounds_; }
+    void SetBounds(Rect bounds);
+
+    // The area children are placed in, in this control's own coordinates.
+    Rect ClientRect() const;
+    int ClientWidth() const { return ClientRect().Width; }
+    int ClientHeight() const { return ClientRect().Height; }
+    // Stored sizes of the client area; they stand until a native widget
+    // reports the real one.
+    virtual void SetClientWidth(int value);
+    virtual void SetClientHeight(int value);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string value);
+
+    bool Enabled() const { return enabled_; }
+    // Writing the current value does nothing.
+    virtual void SetEnabled(bool value);
+    // True when this control and every parent are enabled.
+    bool IsEnabled() const;
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value);
+
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int value);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool value) { tabStop_ = value; }
+    // Enabled, visible, and a tab stop, all the way up.
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+    // The control that takes the focus when keyboard navigation reaches
+    // this one, or null if it takes none.
+    virtual TControl* FocusTarget();
+    // False for a container that is a single stop of keyboard navigation.
+    virtual bool ChildrenAreTabStops() const { return true; }
+
+    TControl* Parent() const { return parent_; }
+    void SetParent(TControl* parent);
+    void SetParentComponent(TComponent* parent) override;
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Children in keyboard order: by TabOrder, then by insertion.
+    std::vector<TControl*> TabList() const;
+    TForm* ParentForm();
+
+    const TNotifyEvent& OnClick() const { return onClick_; }
+    void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
+    virtual void Click();
+
+    // The native side.
+    NativeWidget* Widget() const { return widget_.get(); }
+    bool HandleAllocated() const { return widget_ != nullptr; }
+    // Creates the native widget of this control and of its children.
+    void HandleNeeded();
+    void DestroyHandle();
+
+    void Loaded() override;
+
+protected:
+    TControl() = default;
+
+    virtual WidgetKind Kind() const = 0;
+    // Brings a new native widget up to date with state beyond the spec's.
+    virtual void WidgetCreated() {}
+    // Places the children; called when the client area changes.
+    virtual void ArrangeChildren() {}
+    virtual void EnabledChanged();
+
+    // WidgetListener
+    void NativeClicked() override { Click(); }
+    void NativeResized(Rect bounds) override;
+    void NativeFocusChanged(bool focused) override;
+    bool NativeNavigationKey(NavigationKey key) override;
+
+private:
+    void UpdateNativeBounds();
+    void UpdateNativeEnabled();
+    void UpdateNativeOrder();
+
+    Rect bounds_{0, 0, 75, 25};
+    int storedClientWidth_ = -1, storedClientHeight_ = -1;
+    std::string caption_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    bool tabStop_ = false;
+    int tabOrder_ = -1;
+    int insertionIndex_ = 0;
+    TControl* parent_ = nullptr;
+    std::vector<TControl*> controls_;
+    TNotifyEvent onClick_;
+    std::unique_ptr<NativeWidget> widget_;
+};
+
+}  // namespace cl

@@ -1,0 +1,160 @@
+#include "controls/radio_group.h"
+
+#include <algorithm>
+
+#include "core/exceptions.h"
+
+namespace cl {
+
+TRadioButton::TRadioButton(TRadioGroup& group, int index) : group_(group), index_(index) { SetTabStop(true); }
+
+const TClassInfo& TRadioButton::StaticClass() {
+    static const TClassInfo info("TRadioButton", &TControl::StaticClass());
+    return info;
+}
+
+void TRadioButton::Click() {
+    group_.SetItemIndex(index_);
+    TControl::Click();
+}
+
+void TRadioButton::SetChecked(bool checked) {
+    checked_ = checked;
+    if (Widget()) Widget()->SetChecked(checked);
+}
+
+void TRadioButton::WidgetCreated() { Widget()->SetChecked(checked_); }
+
+bool TRadioButton::NativeNavigationKey(NavigationKey key) {
+    switch (key) {
+    case NavigationKey::Down:
+    case NavigationKey::Right:
+        group_.StepSelection(*this, +1);
+        return true;
+    case NavigationKey::Up:
+    case NavigationKey::Left:
+        group_.StepSelection(*this, -1);
+        return true;
+    default:
+        return TControl::NativeNavigationKey(key);
+    }
+}
+
+TRadioGroup::TRadioGroup() {
+    SetTabStop(true);
+    SetBounds({0, 0, 185, 105});
+    items_.OnChange = [this] {
+        if (!Loading()) RebuildButtons();
+    };
+}
+
+TRadioGroup::~TRadioGroup() {
+    // The buttons refer to this group; they go while it is whole.
+    DestroyComponents();
+}
+
+const TClassInfo& TRadioGroup::StaticClass() {
+    static const TClassInfo info(
+        "TRadioGroup", &TControl::StaticClass(),
+        [](TComponent& owner) -> TComponent& { return TComponent::Create<TRadioGroup>(owner); },
+        {
+            Property("AutoFill", &TRadioGroup::SetAutoFill),
+            Property("ItemIndex", &TRadioGroup::SetItemIndex),
+            Property("Items", &TRadioGroup::Items),
+            Property("ChildSizing", &TRadioGroup::ChildSizing),
+            Property("OnClick", &TRadioGroup::SetOnClick),
+        });
+    return info;
+}
+
+void TRadioGroup::SetItemIndex(int value) {
+    // While loading, the items may not be read yet; Loaded checks the range.
+    if (!Loading() && (value < -1 || value >= static_cast<int>(items_.Count())))
+        throw EInvalidOperation("Radio group " + Name() + ": item index " + std::to_string(value) +
+                                " is out of range");
+    if (value == itemIndex_) return;
+    itemIndex_ = value;
+    UpdateChecks();
+}
+
+void TRadioGroup::SetAutoFill(bool value) {
+    if (value == autoFill_) return;
+    autoFill_ = value;
+    ArrangeChildren();
+}
+
+TControl* TRadioGroup::FocusTarget() {
+    if (!CanFocus()) return nullptr;
+    if (itemIndex_ >= 0 && itemIndex_ < ButtonCount() && buttons_[itemIndex_]->CanFocus())
+        return buttons_[itemIndex_];
+    for (TRadioButton* button : buttons_)
+        if (button->CanFocus()) return button;
+    return nullptr;
+}
+
+void TRadioGroup::Loaded() {
+    TControl::Loaded();
+    if (itemIndex_ >= static_cast<int>(items_.Count()) || itemIndex_ < -1) itemIndex_ = -1;
+    RebuildButtons();
+}
+
+void TRadioGroup::StepSelection(const TRadioButton& from, int direction) {
+    const int count = ButtonCount();
+    for (int step = 1; step <= count; ++step) {
+        TRadioButton* next = buttons_[((from.Index() + direction * step) % count + count) % count];
+        if (!next->CanFocus()) continue;
+        SetItemIndex(next->Index());
+        next->SetFocus();
+        return;
+    }
+}
+
+void TRadioGroup::RebuildButtons() {
+    const int count = static_cast<int>(items_.Count());
+    while (ButtonCount() > count) {
+        TRadioButton* last = buttons_.back();
+        buttons_.pop_back();
+        RemoveComponent(*last);  // frees it
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i == ButtonCount()) {
+            auto& button = TComponent::Create<TRadioButton>(*this, *this, i);
+            buttons_.push_back(&button);
+            button.SetParent(this);
+        }
+        buttons_[i]->SetCaption(items_[i]);
+    }
+    if (itemIndex_ >= count) itemIndex_ = -1;
+    UpdateChecks();
+    ArrangeChildren();
+}
+
+void TRadioGroup::UpdateChecks() {
+    for (TRadioButton* button : buttons_) button->SetChecked(button->Index() == itemIndex_);
+}
+
+void TRadioGroup::ArrangeChildren() {
+    if (buttons_.empty()) return;
+    TControlChildSizing sizing;
+    sizing.LeftRightSpacing = childSizing_.LeftRightSpacing;
+    sizing.TopBottomSpacing = childSizing_.TopBottomSpacing;
+    sizing.HorizontalSpacing = childSizing_.HorizontalSpacing;
+    sizing.VerticalSpacing = childSizing_.VerticalSpacing;
+    sizing.ShrinkHorizontal = childSizing_.ShrinkHorizontal;
+    sizing.ShrinkVertical = childSizing_.ShrinkVertical;
+    sizing.Layout = childSizing_.Layout;
+    sizing.ControlsPerLine = childSizing_.ControlsPerLine;
+    // Without AutoFill the choices keep their own size.
+    using enum TChildControlResizeStyle;
+    sizing.EnlargeHorizontal = autoFill_ ? childSizing_.EnlargeHorizontal : crsAnchorAligning;
+    sizing.EnlargeVertical = autoFill_ ? childSizing_.EnlargeVertical : crsAnchorAligning;
+
+    std::vector<Size> preferred;
+    for (TRadioButton* button : buttons_)
+        preferred.push_back(button->Widget() ? button->Widget()->PreferredSize()
+                                             : Size{static_cast<int>(button->Caption().size()) * 7 + 20, 17});
+    const std::vector<Rect> cells = ArrangeInGrid(sizing, ClientRect(), preferred);
+    for (std::size_t i = 0; i < cells.size(); ++i) buttons_[i]->SetBounds(cells[i]);
+}
+
+}  // namespace cl

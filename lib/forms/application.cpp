@@ -1,0 +1,81 @@
+#include "forms/application.h"
+
+#include "core/exceptions.h"
+#include "forms/screen.h"
+#include "runtime/backtrace.h"
+#include "runtime/module.h"
+#include "ws/widget_set_global.h"
+
+namespace cl {
+
+namespace {
+void HandleUncaught(std::exception_ptr error) {
+    if (Application) Application->HandleException(error);
+}
+
+std::string MessageOf(std::exception_ptr error, std::vector<std::uintptr_t>& frames) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        frames = e.StackFrames();
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+}  // namespace
+
+TApplication::TApplication() { SetErrorHandler(HandleUncaught); }
+
+TApplication::~TApplication() {
+    if (CurrentErrorHandler() == HandleUncaught) SetErrorHandler(nullptr);
+    DestroyComponents();
+}
+
+const TClassInfo& TApplication::StaticClass() {
+    static const TClassInfo info("TApplication", &TComponent::StaticClass());
+    return info;
+}
+
+void TApplication::Initialize() {
+    if (!HasWidgetSet()) throw EInvalidOperation("No widget set is in place: link the Interfaces module");
+    CurrentWidgetSet().Initialize();
+    if (Screen) Screen->Refresh();
+    hasIcon_ = CurrentWidgetSet().LoadApplicationIcon("MAINICON");
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    while (!terminated_) {
+        try {
+            CurrentWidgetSet().HandleMessage();
+        } catch (const ProgramHalt&) {
+            throw;
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+}
+
+std::string TApplication::Title() const {
+    if (!title_.empty() || !HasWidgetSet()) return title_;
+    return CurrentWidgetSet().ExecutableTitle();
+}
+
+std::string ErrorBoxText(std::string message) {
+    if (message.empty() || message.back() != '.') message += '.';
+    return message + "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    std::vector<std::uintptr_t> frames;
+    const std::string message = MessageOf(error, frames);
+    if (!HasWidgetSet()) return;
+    WidgetSet& widgets = CurrentWidgetSet();
+    widgets.DebugOutput("Error: " + message + "\n" + FormatBacktrace(frames));
+    if (widgets.ShowErrorBox(Title(), ErrorBoxText(message)) == ErrorBoxAnswer::Cancel) Halt(0);
+}
+
+}  // namespace cl

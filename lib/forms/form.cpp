@@ -1,0 +1,110 @@
+#include "forms/form.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/class_registry.h"
+#include "core/exceptions.h"
+#include "forms/application.h"
+#include "streaming/form_reader.h"
+#include "ws/widget_set_global.h"
+
+namespace cl {
+
+bool RequireDerivedFormResource = false;
+
+TForm::TForm() {
+    SetVisible(false);
+    SetBounds({0, 0, 320, 240});
+}
+
+TForm::~TForm() {
+    // The controls call back into the form while they go.
+    DestroyComponents();
+}
+
+const TClassInfo& TForm::StaticClass() {
+    static const TClassInfo info(
+        "TForm", &TControl::StaticClass(),
+        [](TComponent& owner) -> TComponent& { return TComponent::Create<TForm>(owner); },
+        {Property("LCLVersion", &TForm::SetLCLVersion), Property("OnClick", &TForm::SetOnClick)});
+    return info;
+}
+
+void TForm::ReadDescription() {
+    if (&ClassInfo() == &TForm::StaticClass()) return;
+    std::string resourceName(ClassName());
+    std::transform(resourceName.begin(), resourceName.end(), resourceName.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    const auto stream = CurrentWidgetSet().FindDataResource(resourceName);
+    if (!stream) {
+        if (!RequireDerivedFormResource) return;
+        throw EResNotFound("Form resource " + std::string(ClassName()) +
+                           " not found. For resourceless forms CreateNew constructor must be used. See the "
+                           "global variable RequireDerivedFormResource.");
+    }
+    ReadComponent(*stream, *this, RegisteredClasses());
+}
+
+void TForm::Show() {
+    HandleNeeded();
+    SetVisible(true);
+    if (!activeControl_) {
+        // The first stop of keyboard navigation takes the focus.
+        for (TControl* child : TabList())
+            if (TControl* target = child->FocusTarget()) {
+                SetActiveControl(target);
+                break;
+            }
+    }
+}
+
+void TForm::Close() {
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        SetVisible(false);
+}
+
+void TForm::SetActiveControl(TControl* control) {
+    activeControl_ = control;
+    if (control && control->Widget()) control->Widget()->SetFocus();
+}
+
+namespace {
+// Every control under `parent` in keyboard order, not descending into a
+// container that is a single stop.
+void CollectStops(const TControl& parent, std::vector<TControl*>& out) {
+    for (TControl* child : parent.TabList()) {
+        out.push_back(child);
+        if (child->ChildrenAreTabStops()) CollectStops(*child, out);
+    }
+}
+}  // namespace
+
+void TForm::SelectNext(TControl& current, bool forward) {
+    std::vector<TControl*> stops;
+    CollectStops(*this, stops);
+    // A choice inside a group stands for its group.
+    auto position = stops.end();
+    for (TControl* c = &current; c && position == stops.end(); c = c->Parent())
+        position = std::find(stops.begin(), stops.end(), c);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t start = position == stops.end() ? (forward ? -1 : count) : position - stops.begin();
+    for (std::ptrdiff_t step = 1; step <= count; ++step) {
+        const std::ptrdiff_t index = ((start + (forward ? step : -step)) % count + count) % count;
+        if (stops[index] == &current && step < count) continue;
+        if (TControl* target = stops[index]->FocusTarget()) {
+            SetActiveControl(target);
+            return;
+        }
+    }
+    // Nothing else can take the focus.
+    if (activeControl_ && !activeControl_->CanFocus()) activeControl_ = nullptr;
+}
+
+void TForm::ControlRemoved(TControl& control) {
+    if (activeControl_ == &control) activeControl_ = nullptr;
+}
+
+}  // namespace cl

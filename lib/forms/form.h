@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "controls/control.h"
+
+namespace cl {
+
+// When true, a form whose class derives from TForm must find its stored
+// description, named after its class in upper case, or its creation fails.
+extern bool RequireDerivedFormResource;
+
+// A top-level window. Its position is in screen coordinates and its size is
+// the size of its client area.
+class TForm : public TControl {
+public:
+    // Makes a form without reading a description; CreateForm reads it once
+    // the whole object exists.
+    TForm();
+    ~TForm() override;
+
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    void SetClientWidth(int value) override { SetWidth(value); }
+    void SetClientHeight(int value) override { SetHeight(value); }
+
+    const std::string& LCLVersion() const { return lclVersion_; }
+    void SetLCLVersion(std::string value) { lclVersion_ = std::move(value); }
+
+    // Reads the stored description of this form's class into it. A plain
+    // TForm has none to read.
+    void ReadDescription();
+
+    void Show();
+    void Close();
+
+    TControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TControl* control);
+    // Moves the focus to the next (or previous) stop of keyboard navigation
+    // after `current`.
+    void SelectNext(TControl& current, bool forward);
+
+    // Called by controls.
+    void FocusReported(TControl* control) { activeControl_ = control; }
+    void ControlRemoved(TControl& control);
+
+protected:
+    WidgetKind Kind() const override { return WidgetKind::Form; }
+    void NativeCloseRequested() override { Close(); }
+
+private:
+    std::string lclVersion_;
+    TControl* activeControl_ = nullptr;
+};
+
+}  // namespace cl

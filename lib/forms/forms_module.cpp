@@ -1,0 +1,42 @@
+#include "forms/forms_module.h"
+
+#include <memory>
+
+#include "controls/button.h"
+#include "controls/radio_group.h"
+#include "core/class_registry.h"
+#include "forms/application.h"
+#include "forms/screen.h"
+
+namespace cl {
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+std::unique_ptr<TApplication> applicationObject;
+std::unique_ptr<TScreen> screenObject;
+
+void StartForms() {
+    RegisteredClasses().Register({&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
+    screenObject = std::make_unique<TScreen>();
+    Screen = screenObject.get();
+    applicationObject = std::make_unique<TApplication>();
+    Application = applicationObject.get();
+}
+
+void StopForms() {
+    FreeApplication();
+    Screen = nullptr;
+    screenObject.reset();
+}
+}  // namespace
+
+void FreeApplication() {
+    Application = nullptr;
+    applicationObject.reset();
+}
+
+const Module FormsModule{"Forms", {}, StartForms, StopForms};
+
+}  // namespace cl

@@ -1,0 +1,82 @@
+#include "runtime/module.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace cl {
+
+namespace {
+ErrorHandler errorHandler = nullptr;
+
+void Visit(const Module* module, std::vector<const Module*>& order, std::vector<const Module*>& path) {
+    if (std::find(order.begin(), order.end(), module) != order.end()) return;
+    // A cycle cannot start in a defined order; take the modules as reached.
+    if (std::find(path.begin(), path.end(), module) != path.end()) return;
+    path.push_back(module);
+    for (const Module* used : module->Uses) Visit(used, order, path);
+    path.pop_back();
+    order.push_back(module);
+}
+
+// Passes an error that escaped the program to the error handler and
+// returns the exit status it leads to.
+int HandleEscapedError(std::exception_ptr error) {
+    try {
+        if (errorHandler) {
+            errorHandler(error);
+        } else {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "Unhandled error: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "Unhandled error\n");
+            }
+        }
+    } catch (const ProgramHalt& halt) {
+        return halt.Status;
+    } catch (...) {
+        // The handler itself failed; the error still ends the program.
+    }
+    return UnhandledErrorStatus;
+}
+}  // namespace
+
+std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
+    std::vector<const Module*> order, path;
+    for (const Module* root : roots) Visit(root, order, path);
+    return order;
+}
+
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
+    const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
+    std::size_t started = 0;
+    int status = 0;
+    try {
+        for (; started < order.size(); ++started)
+            if (order[started]->Start) order[started]->Start();
+        body();
+    } catch (const ProgramHalt& halt) {
+        status = halt.Status;
+    } catch (...) {
+        status = HandleEscapedError(std::current_exception());
+    }
+    // Stops what was started, in reverse; a module whose start failed is
+    // stopped too, so that it can free what it did make.
+    for (std::size_t i = std::min(started + 1, order.size()); i-- > 0;) {
+        try {
+            if (order[i]->Stop) order[i]->Stop();
+        } catch (...) {
+            if (status == 0) status = UnhandledErrorStatus;
+        }
+    }
+    return status;
+}
+
+void Halt(int status) { throw ProgramHalt{status}; }
+
+void SetErrorHandler(ErrorHandler handler) { errorHandler = handler; }
+ErrorHandler CurrentErrorHandler() { return errorHandler; }
+
+}  // namespace cl

@@ -1,0 +1,133 @@
+#include "ws/headless/headless_widget_set.h"
+
+#include <algorithm>
+
+namespace cl {
+
+HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
+    : set_(set), kind_(spec.Kind), parent_(static_cast<HeadlessWidget*>(spec.Parent)), listener_(spec.Listener),
+      bounds_(spec.Bounds), text_(spec.Text), enabled_(spec.Enabled) {
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        set_.topLevel_.push_back(this);
+}
+
+HeadlessWidget::~HeadlessWidget() {
+    if (set_.focused_ == this) set_.focused_ = nullptr;
+    for (HeadlessWidget* child : children_) child->parent_ = nullptr;
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else
+        std::erase(set_.topLevel_, this);
+}
+
+Rect HeadlessWidget::ClientRect() const {
+    // A group box's frame and caption take a border of 2 and a top of 23.
+    if (kind_ == WidgetKind::GroupBox)
+        return {2, 23, std::max(0, bounds_.Width - 4), std::max(0, bounds_.Height - 25)};
+    return {0, 0, bounds_.Width, bounds_.Height};
+}
+
+Size HeadlessWidget::PreferredSize() const { return {static_cast<int>(text_.size()) * 7 + 20, 17}; }
+
+void HeadlessWidget::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    // As native windows do, a window that stops taking input loses the focus.
+    if (!TakesInput() && Focused()) set_.focused_ = nullptr;
+}
+
+bool HeadlessWidget::TakesInput() const {
+    for (const HeadlessWidget* w = this; w; w = w->parent_)
+        if (!w->enabled_ || !w->visible_) return false;
+    return true;
+}
+
+bool HeadlessWidget::Focused() const { return set_.focused_ == this; }
+
+void HeadlessWidget::SetFocus() {
+    if (!TakesInput()) return;
+    HeadlessWidget* previous = set_.focused_;
+    set_.focused_ = this;
+    if (previous && previous != this && previous->listener_) previous->listener_->NativeFocusChanged(false);
+    if (listener_) listener_->NativeFocusChanged(true);
+}
+
+void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
+    auto& siblings = parent_ ? parent_->children_ : set_.topLevel_;
+    std::erase(siblings, this);
+    auto at = previous ? std::find(siblings.begin(), siblings.end(), previous) : siblings.end();
+    siblings.insert(previous && at != siblings.end() ? at + 1 : siblings.begin(), this);
+}
+
+void HeadlessWidget::Click() {
+    if (!TakesInput()) return;
+    if (kind_ == WidgetKind::PushButton || kind_ == WidgetKind::RadioButton) SetFocus();
+    if (listener_) listener_->NativeClicked();
+}
+
+void HeadlessWidget::PressKey(NavigationKey key) {
+    if (Focused() && listener_) listener_->NativeNavigationKey(key);
+}
+
+void HeadlessWidget::Resize(int width, int height) {
+    bounds_.Width = width;
+    bounds_.Height = height;
+    if (listener_) listener_->NativeResized(bounds_);
+}
+
+void HeadlessWidget::RequestClose() {
+    if (listener_) listener_->NativeCloseRequested();
+}
+
+std::unique_ptr<NativeWidget> HeadlessWidgetSet::CreateWidget(const WidgetSpec& spec) {
+    return std::make_unique<HeadlessWidget>(*this, spec);
+}
+
+void HeadlessWidgetSet::HandleMessage() {
+    if (Events.empty()) {
+        // With nothing left to do, the user closes the window, so that a
+        // test's event loop always ends.
+        for (HeadlessWidget* form : topLevel_)
+            if (form->Visible()) return form->RequestClose();
+        return;
+    }
+    auto event = std::move(Events.front());
+    Events.pop_front();
+    event();
+}
+
+void HeadlessWidgetSet::ProcessMessages() {
+    while (!Events.empty()) HandleMessage();
+}
+
+ErrorBoxAnswer HeadlessWidgetSet::ShowErrorBox(std::string_view title, std::string_view text) {
+    ErrorBoxes.push_back({std::string(title), std::string(text)});
+    if (ErrorBoxAnswers.empty()) return ErrorBoxAnswer::Ok;
+    const ErrorBoxAnswer answer = ErrorBoxAnswers.front();
+    ErrorBoxAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::vector<std::byte>> HeadlessWidgetSet::FindDataResource(std::string_view name) {
+    const auto found = DataResources.find(name);
+    if (found == DataResources.end()) return std::nullopt;
+    return found->second;
+}
+
+bool HeadlessWidgetSet::LoadApplicationIcon(std::string_view name) {
+    return std::find(IconGroups.begin(), IconGroups.end(), name) != IconGroups.end();
+}
+
+HeadlessWidget* HeadlessWidgetSet::FindByText(std::string_view text) const {
+    std::vector<HeadlessWidget*> pending(topLevel_.begin(), topLevel_.end());
+    while (!pending.empty()) {
+        HeadlessWidget* widget = pending.back();
+        pending.pop_back();
+        if (widget->Text() == text) return widget;
+        pending.insert(pending.end(), widget->Children().begin(), widget->Children().end());
+    }
+    return nullptr;
+}
+
+}  // namespace cl

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ws/widget_set.h"
+
+namespace cl {
+
+class HeadlessWidgetSet;
+
+// A widget that lives only in memory. Tests read its state and act on it as
+// a user would: a click or a key reaches the library only where a native
+// widget would pass it on.
+class HeadlessWidget : public NativeWidget {
+public:
+    HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec);
+    ~HeadlessWidget() override;
+
+    void SetBounds(Rect bounds) override { bounds_ = bounds; }
+    Rect ClientRect() const override;
+    Size PreferredSize() const override;
+    void SetText(std::string_view text) override { text_ = text; }
+    void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    void SetFocus() override;
+    void PlaceAfter(NativeWidget* previous) override;
+
+    WidgetKind Kind() const { return kind_; }
+    HeadlessWidget* Parent() const { return parent_; }
+    const std::vector<HeadlessWidget*>& Children() const { return children_; }
+    Rect Bounds() const { return bounds_; }
+    const std::string& Text() const { return text_; }
+    bool Enabled() const { return enabled_; }
+    // Enabled here and in every parent, as a native window system decides input.
+    bool TakesInput() const;
+    bool Visible() const { return visible_; }
+    bool Checked() const { return checked_; }
+    bool Focused() const;
+
+    // A user's mouse click; ignored by a widget that takes no input.
+    void Click();
+    // A user's key press while this widget has the focus.
+    void PressKey(NavigationKey key);
+    // The user resizes a form.
+    void Resize(int width, int height);
+    void RequestClose();
+
+private:
+    HeadlessWidgetSet& set_;
+    WidgetKind kind_;
+    HeadlessWidget* parent_;
+    std::vector<HeadlessWidget*> children_;
+    WidgetListener* listener_;
+    Rect bounds_;
+    std::string text_;
+    bool enabled_, visible_ = true, checked_ = false;
+};
+
+// A widget set without a screen, for tests of the library.
+class HeadlessWidgetSet : public WidgetSet {
+public:
+    void Initialize() override { initialized_ = true; }
+    std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    void HandleMessage() override;
+    void ProcessMessages() override;
+    ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
+    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
+    bool LoadApplicationIcon(std::string_view name) override;
+    std::string ExecutableTitle() override { return "headless"; }
+    Rect ScreenBounds() override { return {0, 0, 1024, 768}; }
+    void DebugOutput(std::string_view text) override { debugOutput += text; }
+
+    bool Initialized() const { return initialized_; }
+    HeadlessWidget* FocusedWidget() const { return focused_; }
+    const std::vector<HeadlessWidget*>& TopLevel() const { return topLevel_; }
+    HeadlessWidget* FindByText(std::string_view text) const;
+
+    // What the tests prepare and observe.
+    std::map<std::string, std::vector<std::byte>, std::less<>> DataResources;
+    std::vector<std::string> IconGroups;
+    struct ShownBox {
+        std::string Title, Text;
+    };
+    std::vector<ShownBox> ErrorBoxes;
+    std::deque<ErrorBoxAnswer> ErrorBoxAnswers;  // default answer: Ok
+    // Events queued for the event loop, run by HandleMessage one at a time.
+    std::deque<std::function<void()>> Events;
+    std::string debugOutput;
+
+private:
+    friend class HeadlessWidget;
+    bool initialized_ = false;
+    HeadlessWidget* focused_ = nullptr;
+    std::vector<HeadlessWidget*> topLevel_;
+};
+
+}  // namespace cl

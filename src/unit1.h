@@ -1,0 +1,24 @@
+#pragma once
+
+#include "controls/button.h"
+#include "controls/radio_group.h"
+#include "forms/form.h"
+#include "runtime/module.h"
+
+// The main window: a radio group that the two buttons switch off and on.
+// Its controls and their settings come from its stored description.
+class TForm1 : public cl::TForm {
+public:
+    cl::TButton* Button1 = nullptr;
+    cl::TButton* Button2 = nullptr;
+    cl::TRadioGroup* Radiogroup1 = nullptr;
+    void Button1Click(cl::TObject* Sender);
+    void Button2Click(cl::TObject* Sender);
+
+    static const cl::TClassInfo& StaticClass();
+    const cl::TClassInfo& ClassInfo() const override { return StaticClass(); }
+};
+
+extern TForm1* Form1;
+
+extern const cl::Module Unit1;

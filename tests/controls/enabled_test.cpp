@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/button.h"
+#include "controls/radio_group.h"
+#include "core/exceptions.h"
+#include "forms/form.h"
+#include "ws/headless/headless_widget_set.h"
+#include "ws/widget_set_global.h"
+
+namespace {
+
+using namespace cl;
+
+// Counts how often the enabled state really changes.
+class TCountingGroup : public TRadioGroup {
+public:
+    int changes = 0;
+
+protected:
+    void EnabledChanged() override {
+        ++changes;
+        TRadioGroup::EnabledChanged();
+    }
+};
+
+// A window like the program's, built by code: Button1, a group with
+// "Blue" and "Red", and Button2, in that tab order.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto widgets = std::make_unique<HeadlessWidgetSet>();
+        ws = widgets.get();
+        SetWidgetSet(std::move(widgets));
+        form = std::make_unique<TForm>();
+        button1 = &Add<TButton>("Enabled=false", 0);
+        group = &Add<TCountingGroup>("Radiogroup1", 1);
+        button2 = &Add<TButton>("Enabled=true", 2);
+        group->SetBounds({50, 28, 185, 105});
+        group->SetAutoFill(true);
+        group->ChildSizing().Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+        group->ChildSizing().ControlsPerLine = 1;
+        group->Items().SetStrings({"Blue", "Red"});
+        form->Show();
+    }
+
+    void TearDown() override {
+        form.reset();
+        FreeWidgetSet();
+    }
+
+    template <class T>
+    T& Add(const char* caption, int tabOrder) {
+        T& control = TComponent::Create<T>(*form);
+        control.SetCaption(caption);
+        control.SetTabOrder(tabOrder);
+        control.SetParent(form.get());
+        return control;
+    }
+
+    HeadlessWidget& Native(const TControl& control) { return *static_cast<HeadlessWidget*>(control.Widget()); }
+    HeadlessWidget& Choice(int index) { return Native(group->Buttons(index)); }
+    HeadlessWidget* Focused() { return ws->FocusedWidget(); }
+
+    HeadlessWidgetSet* ws = nullptr;
+    std::unique_ptr<TForm> form;
+    TButton* button1 = nullptr;
+    TCountingGroup* group = nullptr;
+    TButton* button2 = nullptr;
+};
+
+TEST_F(WindowTest, ChoicesAreNativeChildrenOfTheGroupAndNothingIsSelected) {
+    ASSERT_EQ(group->ButtonCount(), 2);
+    EXPECT_EQ(Choice(0).Parent(), &Native(*group));
+    EXPECT_EQ(Choice(0).Text(), "Blue");
+    EXPECT_EQ(Choice(1).Text(), "Red");
+    EXPECT_LT(Choice(0).Bounds().Top, Choice(1).Bounds().Top);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(Choice(0).Checked() || Choice(1).Checked());
+    EXPECT_TRUE(group->Enabled() && Choice(0).TakesInput() && Choice(1).TakesInput());
+}
+
+TEST_F(WindowTest, ClickingAChoiceSelectsItExclusively) {
+    Choice(1).Click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(Choice(1).Checked());
+    Choice(0).Click();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_TRUE(Choice(0).Checked());
+    EXPECT_FALSE(Choice(1).Checked());
+    Choice(0).Click();  // a selected choice stays selected
+    EXPECT_EQ(group->ItemIndex(), 0);
+}
+
+TEST_F(WindowTest, DisablingKeepsTheSelectionAndIgnoresClicks) {
+    Choice(1).Click();
+    group->SetEnabled(false);
+    EXPECT_FALSE(Native(*group).Enabled());
+    EXPECT_FALSE(Choice(0).Enabled());
+    EXPECT_FALSE(Choice(1).Enabled());
+    EXPECT_TRUE(Native(*button1).Enabled() && Native(*button2).Enabled());
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(Choice(1).Checked());
+    EXPECT_EQ(Native(*group).Text(), "Radiogroup1");
+
+    Choice(0).Click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+
+    group->SetEnabled(true);
+    EXPECT_TRUE(Choice(0).Enabled() && Choice(1).Enabled());
+    EXPECT_EQ(group->ItemIndex(), 1);
+    Choice(0).Click();
+    EXPECT_EQ(group->ItemIndex(), 0);
+}
+
+TEST_F(WindowTest, WritingTheCurrentValueDoesNothing) {
+    group->SetEnabled(true);
+    EXPECT_EQ(group->changes, 0);
+    group->SetEnabled(false);
+    group->SetEnabled(false);
+    EXPECT_EQ(group->changes, 1);
+}
+
+TEST_F(WindowTest, ReenablingTheGroupLeavesAChoiceSwitchedOffOnPurposeOff) {
+    group->Buttons(0).SetEnabled(false);
+    group->SetEnabled(false);
+    group->SetEnabled(true);
+    EXPECT_FALSE(Choice(0).Enabled());
+    EXPECT_TRUE(Choice(1).Enabled());
+}
+
+TEST_F(WindowTest, TabOrderSkipsTheGroupWhileItIsDisabled) {
+    EXPECT_EQ(Focused(), &Native(*button1));  // the first stop takes the focus
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Choice(0));  // nothing selected: the first choice
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Native(*button2));
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Native(*button1));
+    Focused()->PressKey(NavigationKey::BackTab);
+    EXPECT_EQ(Focused(), &Native(*button2));
+
+    group->SetEnabled(false);
+    Native(*button1).Click();
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Native(*button2));
+    Focused()->PressKey(NavigationKey::BackTab);
+    EXPECT_EQ(Focused(), &Native(*button1));
+}
+
+TEST_F(WindowTest, TabEntersTheGroupAtTheSelectedChoiceAndArrowsMoveTheSelection) {
+    Choice(1).Click();
+    Native(*button1).Click();
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Choice(1));
+    Focused()->PressKey(NavigationKey::Down);  // wraps round to the first
+    EXPECT_EQ(Focused(), &Choice(0));
+    EXPECT_EQ(group->ItemIndex(), 0);
+    Focused()->PressKey(NavigationKey::Up);
+    EXPECT_EQ(group->ItemIndex(), 1);
+}
+
+TEST_F(WindowTest, DisablingTheGroupTakesTheFocusOutOfIt) {
+    Choice(0).Click();
+    ASSERT_EQ(Focused(), &Choice(0));
+    group->SetEnabled(false);
+    EXPECT_EQ(form->ActiveControl(), button2);
+    EXPECT_EQ(Focused(), &Native(*button2));
+}
+
+TEST_F(WindowTest, ResizingTheWindowKeepsStateAndSelection) {
+    Choice(1).Click();
+    group->SetEnabled(false);
+    Native(*form).Resize(640, 480);
+    group->SetBounds({50, 28, 300, 200});
+    EXPECT_FALSE(group->Enabled());
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(Choice(0).Bounds().Width, 300 - 4 - 12);
+}
+
+TEST_F(WindowTest, AnItemIndexOutOfRangeIsRejected) {
+    EXPECT_THROW(group->SetItemIndex(2), EInvalidOperation);
+    EXPECT_THROW(group->SetItemIndex(-2), EInvalidOperation);
+    EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+}  // namespace

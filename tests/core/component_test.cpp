@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/class_info.h"
+#include "core/class_registry.h"
+#include "core/component.h"
+#include "core/exceptions.h"
+
+namespace {
+
+using namespace cl;
+
+// Records its name in a shared log when it is destroyed.
+class TLogged : public TComponent {
+public:
+    TLogged(std::vector<std::string>& log, std::string name) : log_(log) { SetName(std::move(name)); }
+    ~TLogged() override { log_.push_back(Name()); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(Ownership, OwnerFreesWhatItOwnsOnceInReverseOrder) {
+    std::vector<std::string> log;
+    {
+        TLogged root(log, "root");
+        auto& a = TComponent::Create<TLogged>(root, log, "a");
+        TComponent::Create<TLogged>(a, log, "a1");
+        TComponent::Create<TLogged>(root, log, "b");
+        EXPECT_EQ(root.ComponentCount(), 2u);
+        EXPECT_EQ(a.Owner(), &root);
+        EXPECT_EQ(root.FindComponent("B"), &root.Components(1));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "b", "a", "a1"}));
+}
+
+TEST(Ownership, RemoveComponentHandsOwnershipToTheCaller) {
+    std::vector<std::string> log;
+    TLogged root(log, "root");
+    auto& child = TComponent::Create<TLogged>(root, log, "child");
+    auto released = root.RemoveComponent(child);
+    ASSERT_EQ(released.get(), &child);
+    EXPECT_EQ(child.Owner(), nullptr);
+    EXPECT_EQ(root.ComponentCount(), 0u);
+    released.reset();
+    EXPECT_EQ(log, std::vector<std::string>{"child"});
+}
+
+TEST(Ownership, NamesAreUniqueAmongAnOwnersComponents) {
+    std::vector<std::string> log;
+    TLogged root(log, "root");
+    auto& first = TComponent::Create<TLogged>(root, log, "Button1");
+    auto& second = TComponent::Create<TLogged>(root, log, "Button2");
+    EXPECT_THROW(second.SetName("button1"), EComponentError);
+    EXPECT_NO_THROW(first.SetName("Button1"));
+    EXPECT_EQ(second.Name(), "Button2");
+}
+
+class TBase : public TComponent {
+public:
+    TComponent* Shared = nullptr;
+    void Handler(TObject*) { ++calls; }
+    int calls = 0;
+    static const TClassInfo& StaticClass() {
+        static const TClassInfo info("TBase", &TComponent::StaticClass(), nullptr, {},
+                                     {Field("Shared", &TBase::Shared)}, {Method("Handler", &TBase::Handler)});
+        return info;
+    }
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+};
+
+class TDerived : public TBase {
+public:
+    TBase* Own = nullptr;
+    static const TClassInfo& StaticClass() {
+        static const TClassInfo info("TDerived", &TBase::StaticClass(), nullptr, {}, {Field("Own", &TDerived::Own)});
+        return info;
+    }
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+};
+
+TEST(ClassInfo, LookupsSearchTheBasesWithoutRegardToCase) {
+    TDerived object;
+    const TClassInfo& cls = object.ClassInfo();
+    EXPECT_EQ(object.ClassName(), "TDerived");
+    EXPECT_TRUE(object.InheritsFrom(TComponent::StaticClass()));
+    EXPECT_FALSE(TBase::StaticClass().InheritsFrom(TDerived::StaticClass()));
+
+    ASSERT_NE(cls.FindField("own"), nullptr);
+    const FieldInfo* shared = cls.FindField("SHARED");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(&shared->FieldClass(), &TComponent::StaticClass());
+    EXPECT_EQ(cls.FindField("Missing"), nullptr);
+
+    TBase target;
+    shared->Store(object, &target);
+    EXPECT_EQ(object.Shared, &target);
+
+    const MethodInfo* handler = cls.FindMethod("handler");
+    ASSERT_NE(handler, nullptr);
+    handler->Bind(object)(nullptr);
+    EXPECT_EQ(object.calls, 1);
+}
+
+TEST(ClassRegistry, FindsRegisteredClassesByName) {
+    TClassRegistry registry;
+    registry.Register({&TBase::StaticClass(), &TDerived::StaticClass()});
+    registry.Register(TBase::StaticClass());  // again: no change
+    EXPECT_EQ(registry.Find("tderived"), &TDerived::StaticClass());
+    EXPECT_EQ(registry.Find("TOther"), nullptr);
+
+    static const TClassInfo impostor("TBase", &TComponent::StaticClass());
+    EXPECT_THROW(registry.Register(impostor), EComponentError);
+}
+
+}  // namespace

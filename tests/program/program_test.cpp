@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "forms/application.h"
+#include "forms/forms_module.h"
+#include "streaming/binary_format.h"
+#include "streaming/text_format.h"
+#include "unit1.h"
+#include "ws/headless/headless_widget_set.h"
+#include "ws/widget_set_global.h"
+
+namespace {
+
+using namespace cl;
+
+std::vector<std::byte> CompiledDescription() {
+    const std::string path = std::string(CL_SOURCE_DIR) + "/src/unit1.form";
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return WriteFormStream(ParseFormText(text.str(), path));
+}
+
+// What the headless "Interfaces" module is given for one run.
+struct Scenario {
+    bool withDescription = true;
+    std::vector<ErrorBoxAnswer> answers;
+    std::function<void(HeadlessWidgetSet&)> afterCreate;  // runs after CreateForm
+    std::vector<std::function<void(HeadlessWidgetSet&)>> events;
+};
+Scenario scenario;
+HeadlessWidgetSet* widgets = nullptr;
+
+void StartHeadless() {
+    auto set = std::make_unique<HeadlessWidgetSet>();
+    widgets = set.get();
+    if (scenario.withDescription) set->DataResources["TFORM1"] = CompiledDescription();
+    set->ErrorBoxAnswers.assign(scenario.answers.begin(), scenario.answers.end());
+    for (auto& event : scenario.events) set->Events.push_back([event] { event(*widgets); });
+    SetWidgetSet(std::move(set));
+}
+
+void StopHeadless() { FreeApplication(); }
+
+const Module HeadlessInterfaces{"Interfaces", {&FormsModule}, StartHeadless, StopHeadless};
+
+// The program's entry steps, on the headless widget set.
+void Main() {
+    RequireDerivedFormResource = true;
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    if (scenario.afterCreate) scenario.afterCreate(*widgets);
+    Application->Run();
+}
+
+int RunScenario(Scenario s) {
+    scenario = std::move(s);
+    Form1 = nullptr;
+    return RunProgram({&HeadlessInterfaces, &Unit1}, Main);
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeWidgetSet(); }
+    static HeadlessWidget& Widget(const char* text) {
+        HeadlessWidget* widget = widgets->FindByText(text);
+        if (!widget) throw std::runtime_error(std::string("no widget shows ") + text);
+        return *widget;
+    }
+};
+
+TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
+    bool checked = false;
+    Scenario s;
+    s.afterCreate = [&](HeadlessWidgetSet&) {
+        ASSERT_NE(Form1, nullptr);
+        EXPECT_EQ(Application->MainForm(), Form1);
+        EXPECT_EQ(Form1->Name(), "Form1");
+        EXPECT_EQ(Form1->Caption(), "Form1");
+        EXPECT_EQ(Form1->BoundsRect(), (Rect{350, 216, 320, 240}));
+        EXPECT_EQ(Form1->LCLVersion(), "1.3");
+        ASSERT_TRUE(Form1->Button1 && Form1->Button2 && Form1->Radiogroup1);
+        EXPECT_EQ(Form1->Button1->Caption(), "Enabled=false");
+        EXPECT_EQ(Form1->Button2->Caption(), "Enabled=true");
+        EXPECT_EQ(Form1->Radiogroup1->Caption(), "Radiogroup1");
+        EXPECT_EQ(Form1->Radiogroup1->Items().Strings(), (std::vector<std::string>{"Blue", "Red"}));
+        EXPECT_EQ(Form1->Radiogroup1->ItemIndex(), -1);
+        EXPECT_EQ(Form1->Radiogroup1->ChildSizing().LeftRightSpacing, 6);
+        EXPECT_EQ(Form1->Radiogroup1->BoundsRect(), (Rect{50, 28, 185, 105}));
+        // Creation order is the description's, not the fields'.
+        ASSERT_EQ(Form1->Controls().size(), 3u);
+        EXPECT_EQ(Form1->Controls()[0], Form1->Button1);
+        EXPECT_EQ(Form1->Controls()[1], Form1->Radiogroup1);
+        EXPECT_EQ(Form1->Controls()[2], Form1->Button2);
+        EXPECT_NE(Form1->Widget(), nullptr);
+        checked = true;
+    };
+    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+}
+
+TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection) {
+    Scenario s;
+    auto expectGroup = [](bool enabled, int itemIndex) {
+        return [=](HeadlessWidgetSet&) {
+            EXPECT_EQ(Form1->Radiogroup1->Enabled(), enabled);
+            EXPECT_EQ(Widget("Blue").TakesInput(), enabled);
+            EXPECT_EQ(Widget("Red").TakesInput(), enabled);
+            EXPECT_EQ(Form1->Radiogroup1->ItemIndex(), itemIndex);
+            EXPECT_TRUE(Widget("Enabled=false").TakesInput() && Widget("Enabled=true").TakesInput());
+        };
+    };
+    s.events = {
+        [](HeadlessWidgetSet&) { Widget("Red").Click(); },
+        [](HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
+        expectGroup(false, 1),
+        [](HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
+        [](HeadlessWidgetSet&) { Widget("Blue").Click(); },
+        expectGroup(false, 1),
+        [](HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
+        expectGroup(true, 1),
+        [](HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
+        [](HeadlessWidgetSet&) { Widget("Blue").Click(); },
+        expectGroup(true, 0),
+        [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
+    };
+    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+}
+
+TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
+    const std::string expected =
+        "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used. See the "
+        "global variable RequireDerivedFormResource.\n\nPress OK to ignore and risk data corruption.\n"
+        "Press Cancel to kill the program.";
+    for (auto [answer, status] : {std::pair{ErrorBoxAnswer::Ok, 217}, std::pair{ErrorBoxAnswer::Cancel, 0}}) {
+        Scenario s;
+        s.withDescription = false;
+        s.answers = {answer};
+        EXPECT_EQ(RunScenario(std::move(s)), status);
+        ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
+        EXPECT_EQ(widgets->ErrorBoxes[0].Title, "headless");
+        EXPECT_EQ(widgets->ErrorBoxes[0].Text, expected);
+        EXPECT_EQ(Form1, nullptr);
+        EXPECT_TRUE(widgets->TopLevel().empty());
+        FreeWidgetSet();
+    }
+}
+
+TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
+    Scenario s;
+    s.answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
+    s.events = {
+        [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(5); },
+        [](HeadlessWidgetSet&) { EXPECT_EQ(widgets->ErrorBoxes.size(), 1u); },
+        [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
+        [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
+    };
+    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+}
+
+}  // namespace
