@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <unordered_map>
+
+#include "ws/widget_set.h"
+#include "ws/win32/win32_handles.h"
+
+namespace cl::win32 {
+
+class Win32Widget;
+
+class Win32WidgetSet final : public WidgetSet {
+public:
+    Win32WidgetSet();
+    ~Win32WidgetSet() override;
+    Win32WidgetSet(const Win32WidgetSet&) = delete;
+    Win32WidgetSet& operator=(const Win32WidgetSet&) = delete;
+
+    void Initialize() override;
+    std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    void HandleMessage() override;
+    void ProcessMessages() override;
+    ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
+    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
+    bool LoadApplicationIcon(std::string_view name) override;
+    std::string ExecutableTitle() override;
+    Rect ScreenBounds() override;
+    void DebugOutput(std::string_view text) override;
+
+    // For the widgets.
+    static constexpr const wchar_t* FormClassName = L"clForm";
+    HFONT MessageFont() const { return messageFont_.get(); }
+    HICON LargeIcon() const { return largeIcon_.get(); }
+    HICON SmallIcon() const { return smallIcon_.get(); }
+    void Register(HWND window, Win32Widget& widget);
+    void Unregister(HWND window);
+    // The widget of one of our windows, or null for any other window.
+    Win32Widget* Find(HWND window) const;
+
+    // An error raised inside a window procedure waits here until the call
+    // that led to it can raise it again; the first one wins.
+    void StoreError(std::exception_ptr error) noexcept;
+    void RethrowPendingError();
+
+private:
+    void RegisterFormClass();
+    void Dispatch(MSG& message);
+    bool HandleNavigationKey(const MSG& message);
+    void QuitReceived();
+
+    bool initialized_ = false;
+    bool classRegistered_ = false;
+    UniqueFont messageFont_;
+    UniqueIcon largeIcon_, smallIcon_;
+    std::unordered_map<HWND, Win32Widget*> widgets_;
+    std::exception_ptr pendingError_;
+};
+
+}  // namespace cl::win32
