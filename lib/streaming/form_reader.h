@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "core/class_registry.h"
+#include "core/component.h"
+#include "streaming/form_tree.h"
+
+namespace cl {
+
+// Applies a stored description to `root`, whose class must be the class of
+// the description's root object:
+//  - sets the root's name and its properties by name; a dotted name such as
+//    "ChildSizing.Layout" reaches a nested persistent; each value is checked
+//    against the property's type, and an event's identifier is bound to the
+//    root's published method of that name;
+//  - creates each child by its class name from `classes`, owned by `root`,
+//    in stream order; gives it its name and its parent (the component that
+//    encloses it in the description), binds it to the root's published field
+//    of the same name, if there is one, and reads its properties and children;
+//  - calls Loaded on every component created and then on the root.
+//
+// Errors name the object path, the property and the byte offset:
+//  - EStreamError (from ReadFormStream) for bytes that break the format;
+//  - EClassNotFound for a class name that `classes` does not hold;
+//  - EPropertyError for an unknown property, a value of the wrong type, an
+//    integer out of range, an unknown enumeration name, or a handler that
+//    the root's class lacks;
+//  - EReadError for a root of another class, a field of another class than
+//    the child's, or a duplicate name.
+// Whatever was created before an error stays owned by `root`.
+void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
+void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes);
+
+}  // namespace cl

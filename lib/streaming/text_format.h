@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/exceptions.h"
+#include "streaming/form_tree.h"
+
+namespace cl {
+
+// A malformed text description. The message reads "file:line:col: what".
+class EFormSyntaxError : public EStreamError {
+public:
+    EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column, std::string_view what);
+
+    std::size_t Line() const { return line_; }
+    std::size_t Column() const { return column_; }
+
+private:
+    std::size_t line_;
+    std::size_t column_;
+};
+
+// The text syntax of a description, one to one with the tree:
+//
+//   object Form1: TForm1          an object: its name, a colon, its class
+//     Left = 350                  an integer
+//     Caption = 'It''s'#13#10     a string: quoted parts ('' is a quote) and
+//                                 #n character codes, written together
+//     OnClick = Button1Click      an identifier
+//     AutoFill = True             a boolean, True or False
+//     Items.Strings = (           a list of values, which may be lists
+//       'Blue'
+//       'Red'
+//     )
+//     object Button1: TButton     children, after the properties
+//     end
+//   end
+//
+// An object without a name is written "object TClass". Keywords and
+// booleans are matched without regard to case, names keep theirs. A line
+// comment starts with "//". Nesting is limited as in the binary format.
+//
+// Raises EFormSyntaxError; line and column count from 1, a tab as one column.
+FormObject ParseFormText(std::string_view text, std::string_view fileName = "<text>");
+
+// Prints a tree in the syntax above, indented by two spaces per level.
+// Raises EStreamError for a name that the syntax cannot hold.
+std::string PrintFormText(const FormObject& form);
+
+}  // namespace cl

@@ -1,0 +1,432 @@
+#include "streaming/form_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/exceptions.h"
+#include "streaming/binary_format.h"
+#include "streaming/text_format.h"
+
+namespace cl {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// ---- Small classes to read into -----------------------------------------------
+
+enum class TLayout { lyNone, lyRows, lyColumns };
+constexpr std::array<std::string_view, 3> kLayoutNames = {"lyNone", "lyRows", "lyColumns"};
+
+class TSpacing : public TPersistent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    void SetGap(int value) { Gap = value; }
+    void SetLayout(TLayout value) { Layout = value; }
+
+    int Gap = 0;
+    TLayout Layout = TLayout::lyNone;
+};
+
+const TClassInfo& TSpacing::StaticClass() {
+    static const TClassInfo info("TSpacing", &TPersistent::StaticClass(), nullptr,
+                                 {
+                                     Property("Gap", &TSpacing::SetGap),
+                                     Property("Layout", &TSpacing::SetLayout, kLayoutNames),
+                                 });
+    return info;
+}
+
+// Every reader event, in order, across all components.
+std::vector<std::string>* gEvents = nullptr;
+void Log(std::string event) {
+    if (gEvents) gEvents->push_back(std::move(event));
+}
+
+class TWidget : public TComponent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    void SetLeft(int value) { Left = value; }
+    void SetCaption(std::string value) { Caption = std::move(value); }
+    void SetEnabled(bool value) { Enabled = value; }
+    void SetItems(std::vector<std::string> value) { Items = std::move(value); }
+    void SetOnClick(TNotifyEvent value) { OnClick = std::move(value); }
+    void SetStrict(int value) {
+        if (value < 0) throw EInvalidOperation("Strict cannot be negative");
+    }
+    TSpacing& Spacing() { return spacing_; }
+
+    void SetParentComponent(TComponent* parent) override { Parent = parent; }
+    void Loaded() override {
+        Log("Loaded " + Name() + (Loading() ? " while loading" : ""));
+        TComponent::Loaded();
+    }
+
+    int Left = 0;
+    std::string Caption;
+    bool Enabled = true;
+    std::vector<std::string> Items;
+    TNotifyEvent OnClick;
+    TComponent* Parent = nullptr;
+
+private:
+    TSpacing spacing_;
+};
+
+const TClassInfo& TWidget::StaticClass() {
+    static const TClassInfo info(
+        "TWidget", &TComponent::StaticClass(),
+        [](TComponent& owner) -> TComponent& { return TComponent::Create<TWidget>(owner); },
+        {
+            Property("Left", &TWidget::SetLeft),
+            Property("Caption", &TWidget::SetCaption),
+            Property("Enabled", &TWidget::SetEnabled),
+            Property("Items", &TWidget::SetItems),
+            Property("OnClick", &TWidget::SetOnClick),
+            Property("Strict", &TWidget::SetStrict),
+            Property("Spacing", &TWidget::Spacing),
+        });
+    return info;
+}
+
+class TFancyWidget : public TWidget {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+};
+
+const TClassInfo& TFancyWidget::StaticClass() {
+    static const TClassInfo info("TFancyWidget", &TWidget::StaticClass(), [](TComponent& owner) -> TComponent& {
+        return TComponent::Create<TFancyWidget>(owner);
+    });
+    return info;
+}
+
+class TBox : public TComponent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    void SetParentComponent(TComponent* parent) override { Parent = parent; }
+    TComponent* Parent = nullptr;
+};
+
+const TClassInfo& TBox::StaticClass() {
+    static const TClassInfo info("TBox", &TComponent::StaticClass(),
+                                 [](TComponent& owner) -> TComponent& { return TComponent::Create<TBox>(owner); });
+    return info;
+}
+
+// Registered but not creatable by name.
+class TAbstract : public TComponent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+};
+
+const TClassInfo& TAbstract::StaticClass() {
+    static const TClassInfo info("TAbstract", &TComponent::StaticClass());
+    return info;
+}
+
+// Its fields are declared in another order than the description's children.
+class TTestForm : public TComponent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    void Button1Click(TObject* sender) { Clicks.push_back(sender); }
+    void Loaded() override {
+        Log("Loaded " + Name());
+        TComponent::Loaded();
+    }
+    void SetLeft(int value) { Left = value; }
+
+    TWidget* Button2 = nullptr;
+    TBox* Box1 = nullptr;
+    TWidget* Button1 = nullptr;
+    std::vector<TObject*> Clicks;
+    int Left = 0;
+};
+
+const TClassInfo& TTestForm::StaticClass() {
+    static const TClassInfo info("TTestForm", &TComponent::StaticClass(), nullptr,
+                                 {Property("Left", &TTestForm::SetLeft)},
+                                 {
+                                     Field("Button2", &TTestForm::Button2),
+                                     Field("Box1", &TTestForm::Box1),
+                                     Field("Button1", &TTestForm::Button1),
+                                 },
+                                 {Method("Button1Click", &TTestForm::Button1Click)});
+    return info;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    ReaderTest() {
+        classes.Register({&TWidget::StaticClass(), &TFancyWidget::StaticClass(), &TBox::StaticClass(),
+                          &TAbstract::StaticClass()});
+        gEvents = &events;
+    }
+    ~ReaderTest() override { gEvents = nullptr; }
+
+    std::vector<std::byte> Stream(std::string_view text) { return WriteFormStream(ParseFormText(text, "test.form")); }
+
+    // Reads `text` into a fresh form, expecting an error of type E; returns its message.
+    template <class E>
+    std::string ReadError(std::string_view text) {
+        TTestForm form;
+        try {
+            ReadComponent(Stream(text), form, classes);
+        } catch (const E& error) {
+            return error.Message();
+        } catch (const Exception& error) {
+            ADD_FAILURE() << "wrong kind of error: " << error.Message();
+            return {};
+        }
+        ADD_FAILURE() << "accepted";
+        return {};
+    }
+
+    TClassRegistry classes;
+    std::vector<std::string> events;
+};
+
+constexpr const char* kForm =
+    "object Form1: TTestForm\n"
+    "  Left = 7\n"
+    "  object Button1: TWidget\n"
+    "    Left = 16\n"
+    "    Caption = 'Enabled=false'\n"
+    "    Enabled = False\n"
+    "    OnClick = button1click\n"
+    "    Spacing.Gap = 6\n"
+    "    Spacing.Layout = LYCOLUMNS\n"
+    "  end\n"
+    "  object Box1: TBox\n"
+    "    object Inner: TWidget\n"
+    "      Items = ('Blue' 'Red')\n"
+    "    end\n"
+    "  end\n"
+    "  object Button2: TFancyWidget\n"
+    "    Caption = 'Enabled=true'\n"
+    "  end\n"
+    "  object Loose: TWidget\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(ReaderTest, BindsChildrenToFieldsByName) {
+    TTestForm form;
+    ReadComponent(Stream(kForm), form, classes);
+
+    EXPECT_EQ(form.Name(), "Form1");
+    EXPECT_EQ(form.Left, 7);
+    // Created in stream order, all owned by the root.
+    ASSERT_EQ(form.ComponentCount(), 5u);
+    EXPECT_EQ(form.Components(0).Name(), "Button1");
+    EXPECT_EQ(form.Components(1).Name(), "Box1");
+    EXPECT_EQ(form.Components(2).Name(), "Inner");
+    EXPECT_EQ(form.Components(3).Name(), "Button2");
+    EXPECT_EQ(form.Components(4).Name(), "Loose");
+    // Bound by name, whatever the order of the fields.
+    EXPECT_EQ(form.Button1, &form.Components(0));
+    EXPECT_EQ(form.Box1, &form.Components(1));
+    EXPECT_EQ(form.Button2, &form.Components(3));
+    EXPECT_EQ(form.Button2->ClassName(), "TFancyWidget");
+    for (std::size_t i = 0; i < form.ComponentCount(); ++i) EXPECT_EQ(form.Components(i).Owner(), &form);
+    // Parents follow the nesting.
+    EXPECT_EQ(form.Button1->Parent, &form);
+    EXPECT_EQ(form.Box1->Parent, &form);
+    auto& inner = static_cast<TWidget&>(form.Components(2));
+    EXPECT_EQ(inner.Parent, form.Box1);
+}
+
+TEST_F(ReaderTest, SetsPropertiesOfEachType) {
+    TTestForm form;
+    ReadComponent(Stream(kForm), form, classes);
+    TWidget& button = *form.Button1;
+    EXPECT_EQ(button.Left, 16);
+    EXPECT_EQ(button.Caption, "Enabled=false");
+    EXPECT_FALSE(button.Enabled);
+    EXPECT_EQ(button.Spacing().Gap, 6);
+    EXPECT_EQ(button.Spacing().Layout, TLayout::lyColumns);
+    EXPECT_THAT(static_cast<TWidget&>(form.Components(2)).Items, ElementsAre("Blue", "Red"));
+    EXPECT_EQ(form.Button2->Caption, "Enabled=true");
+    EXPECT_TRUE(form.Button2->Enabled);
+    EXPECT_FALSE(form.Button2->OnClick);
+}
+
+TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
+    TTestForm form;
+    ReadComponent(Stream(kForm), form, classes);
+    ASSERT_TRUE(form.Button1->OnClick);
+    form.Button1->OnClick(form.Button1);
+    EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
+}
+
+TEST_F(ReaderTest, CallsLoadedOnceEachAfterEverythingIsRead) {
+    TTestForm form;
+    ReadComponent(Stream(kForm), form, classes);
+    EXPECT_THAT(events, ElementsAre("Loaded Button1 while loading", "Loaded Inner while loading",
+                                    "Loaded Button2 while loading", "Loaded Loose while loading", "Loaded Form1"));
+    EXPECT_FALSE(form.Loading());
+    EXPECT_FALSE(form.Button1->Loading());
+}
+
+TEST_F(ReaderTest, ReadsTheCompiledMainWindowShape) {
+    // Part 1.2's order: fields Button1, Button2, Radiogroup1; stream order
+    // Button1, Radiogroup1, Button2.
+    TTestForm form;
+    ReadComponent(Stream("object Form1: TTestForm\n"
+                         "  object Button1: TWidget\n  end\n"
+                         "  object Box1: TBox\n  end\n"
+                         "  object Button2: TWidget\n  end\n"
+                         "end\n"),
+                  form, classes);
+    EXPECT_EQ(form.Button1->Name(), "Button1");
+    EXPECT_EQ(form.Box1->Name(), "Box1");
+    EXPECT_EQ(form.Button2->Name(), "Button2");
+}
+
+TEST_F(ReaderTest, ErrorsNameTheByteOffset) {
+    std::vector<std::byte> stream = Stream("object Form1: TTestForm\n  object Button1: TWidget\n    Left = 'x'\n  end\nend\n");
+    std::size_t offset = ReadFormStream(stream).Children[0].Properties[0].Offset;
+    TTestForm form;
+    try {
+        ReadComponent(stream, form, classes);
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_EQ(error.Message(), "the property needs an integer, not a string (in Form1.Button1, property Left, "
+                                   "at byte offset " +
+                                       std::to_string(offset) + ")");
+    }
+}
+
+struct ReadErrorCase {
+    const char* Name;
+    const char* Body;   // the children of Form1: TTestForm, or its properties
+    const char* What;   // part of the message
+    const char* Where;  // part of the message
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string InForm(const char* body) { return std::string("object Form1: TTestForm\n") + body + "end\n"; }
+
+class PropertyErrorTest : public ReaderTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(PropertyErrorTest, IsRejected) {
+    const ReadErrorCase& c = GetParam();
+    std::string message = ReadError<EPropertyError>(InForm(c.Body));
+    EXPECT_THAT(message, HasSubstr(c.What));
+    EXPECT_THAT(message, HasSubstr(c.Where));
+    EXPECT_THAT(message, HasSubstr("at byte offset "));
+}
+
+#define WIDGET(props) "  object Button1: TWidget\n" props "\n  end\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertyErrorTest,
+    ::testing::Values(
+        ReadErrorCase{"UnknownProperty", WIDGET("    Colour = 1"), "class TWidget has no property Colour",
+                      "in Form1.Button1, property Colour"},
+        ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
+        ReadErrorCase{"UnknownNestedHead", WIDGET("    Margins.Gap = 1"), "has no property Margins",
+                      "property Margins.Gap"},
+        ReadErrorCase{"UnknownNestedMember", WIDGET("    Spacing.Width = 1"), "class TSpacing has no property Width",
+                      "property Spacing.Width"},
+        ReadErrorCase{"DotsIntoNonObject", WIDGET("    Left.Gap = 1"), "has no members", "property Left.Gap"},
+        ReadErrorCase{"ObjectSetWhole", WIDGET("    Spacing = 1"), "only its members", "property Spacing"},
+        ReadErrorCase{"IntegerFromString", WIDGET("    Left = '1'"), "needs an integer, not a string", "Left"},
+        ReadErrorCase{"IntegerOutOfRange", WIDGET("    Left = 2147483648"), "out of the 32-bit integer range",
+                      "Left"},
+        ReadErrorCase{"IntegerBelowRange", WIDGET("    Left = -2147483649"), "out of the 32-bit integer range",
+                      "Left"},
+        ReadErrorCase{"BooleanFromInteger", WIDGET("    Enabled = 1"), "needs a boolean, not an integer", "Enabled"},
+        ReadErrorCase{"StringFromIdent", WIDGET("    Caption = Hello"), "needs a string, not an identifier",
+                      "Caption"},
+        ReadErrorCase{"StringListFromString", WIDGET("    Items = 'Blue'"), "needs a list of strings, not a string",
+                      "Items"},
+        ReadErrorCase{"StringListWithInteger", WIDGET("    Items = ('Blue' 2)"), "the list holds an integer",
+                      "Items"},
+        ReadErrorCase{"EnumFromInteger", WIDGET("    Spacing.Layout = 1"), "needs an identifier, not an integer",
+                      "Spacing.Layout"},
+        ReadErrorCase{"UnknownEnumName", WIDGET("    Spacing.Layout = lyDiagonal"),
+                      "lyDiagonal is not one of the property's values (lyNone, lyRows, lyColumns)",
+                      "Spacing.Layout"},
+        ReadErrorCase{"EventFromString", WIDGET("    OnClick = 'Button1Click'"), "needs the identifier of a handler",
+                      "OnClick"},
+        ReadErrorCase{"UnknownHandler", WIDGET("    OnClick = Button9Click"),
+                      "class TTestForm has no published method \"Button9Click\"", "in Form1.Button1, property OnClick"},
+        ReadErrorCase{"SetterError", WIDGET("    Strict = -1"), "Strict cannot be negative", "property Strict"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReaderTest, UnknownClassIsRejected) {
+    std::string message = ReadError<EClassNotFound>(InForm("  object Thing1: TThing\n  end\n"));
+    EXPECT_THAT(message, HasSubstr("class TThing is not registered (in Form1.Thing1, at byte offset "));
+}
+
+TEST_F(ReaderTest, ClassNotCreatableByNameIsRejected) {
+    std::string message = ReadError<EClassNotFound>(InForm("  object A1: TAbstract\n  end\n"));
+    EXPECT_THAT(message, HasSubstr("cannot be created by name"));
+}
+
+TEST_F(ReaderTest, FieldOfWrongClassIsRejected) {
+    // Box1 is a TBox field; a TWidget must not be stored there.
+    std::string message = ReadError<EReadError>(InForm("  object Box1: TWidget\n  end\n"));
+    EXPECT_THAT(message, HasSubstr("field Box1 of class TTestForm holds a TBox, not a TWidget"));
+    EXPECT_THAT(message, HasSubstr("in Form1.Box1, at byte offset "));
+}
+
+TEST_F(ReaderTest, FieldOfBaseClassAcceptsDerived) {
+    TTestForm form;
+    ReadComponent(Stream(InForm("  object Button1: TFancyWidget\n  end\n")), form, classes);
+    EXPECT_EQ(form.Button1->ClassName(), "TFancyWidget");
+}
+
+TEST_F(ReaderTest, WrongRootClassIsRejected) {
+    std::string message = ReadError<EReadError>("object Form1: TOtherForm\nend\n");
+    EXPECT_THAT(message, HasSubstr("of class TOtherForm, the component is a TTestForm"));
+}
+
+TEST_F(ReaderTest, DuplicateNameIsRejected) {
+    std::string message =
+        ReadError<EReadError>(InForm("  object Button1: TWidget\n  end\n  object Button1: TWidget\n  end\n"));
+    EXPECT_THAT(message, HasSubstr("Button1 already exists"));
+}
+
+TEST_F(ReaderTest, DamagedBytesAreStreamErrors) {
+    std::vector<std::byte> stream = Stream(kForm);
+    stream.resize(stream.size() / 2);
+    TTestForm form;
+    EXPECT_THROW(ReadComponent(stream, form, classes), EStreamError);
+    EXPECT_EQ(form.ComponentCount(), 0u);
+}
+
+TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
+    TTestForm form;
+    EXPECT_THROW(ReadComponent(Stream(InForm("  object Button1: TWidget\n  end\n  object Box1: TBox\n"
+                                             "    object Inner: TWidget\n      Left = 'x'\n    end\n  end\n")),
+                               form, classes),
+                 EPropertyError);
+    // Both are owned by the form, which frees them; the sanitizers check.
+    EXPECT_EQ(form.ComponentCount(), 3u);
+    EXPECT_EQ(form.Button1, &form.Components(0));
+}
+
+TEST_F(ReaderTest, ReadsATreeDirectly) {
+    TTestForm form;
+    ReadComponent(ParseFormText(kForm), form, classes);
+    EXPECT_EQ(form.Button1->Left, 16);
+}
+
+}  // namespace
+}  // namespace cl

@@ -1,0 +1,129 @@
+// formc compile IN.form OUT.bin --rc OUT.rc
+//     Compiles a text description to the binary form stream and writes a
+//     resource script that attaches it as RCDATA named after the root
+//     object's class in upper case.
+// formc decompile IN.bin
+//     Prints a binary form stream as text.
+//
+// Errors go to stderr, as "file:line:col: message" for text and with the
+// byte offset for a binary stream; the exit status is then 1, and 2 for a
+// wrong command line.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/exceptions.h"
+#include "streaming/binary_format.h"
+#include "streaming/text_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolError {
+    std::string Message;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ToolError{path + ": cannot open for reading"};
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ToolError{path + ": cannot read"};
+    return data;
+}
+
+void WriteFile(const std::string& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw ToolError{path + ": cannot open for writing"};
+    out.write(data.data(), std::streamsize(data.size()));
+    out.close();
+    if (!out) throw ToolError{path + ": cannot write"};
+}
+
+// A string of a resource script: a quote is doubled and, as windres reads
+// escapes in strings, a backslash is escaped.
+std::string RcString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += "\"\"";
+        else if (c == '\\') out += "\\\\";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+int Compile(const std::string& input, const std::string& output, const std::string& rc) {
+    std::string text = ReadFile(input);
+    cl::FormObject form = cl::ParseFormText(text, input);
+    std::vector<std::byte> stream;
+    try {
+        stream = cl::WriteFormStream(form);
+    } catch (const cl::EStreamError& error) {
+        throw ToolError{input + ": " + error.Message()};
+    }
+    // The stream must read back as the same tree, or the format is broken.
+    if (!(cl::ReadFormStream(stream) == form)) throw ToolError{input + ": the stream does not read back the same"};
+    WriteFile(output, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
+    if (!rc.empty()) {
+        std::string path = fs::absolute(fs::path(output)).lexically_normal().generic_string();
+        WriteFile(rc, "LANGUAGE 0, 0\n" + Upper(form.ClassName) + " RCDATA " + RcString(path) + "\n");
+    }
+    return 0;
+}
+
+int Decompile(const std::string& input) {
+    std::string data = ReadFile(input);
+    cl::FormObject form;
+    try {
+        form = cl::ReadFormStream(std::as_bytes(std::span(data.data(), data.size())));
+    } catch (const cl::EStreamError& error) {
+        throw ToolError{input + ": " + error.Message()};
+    }
+    std::cout << cl::PrintFormText(form);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int Usage() {
+    std::cerr << "usage: formc compile IN.form OUT.bin [--rc OUT.rc]\n"
+                 "       formc decompile IN.bin\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() >= 3 && args[0] == "compile") {
+            std::string rc;
+            if (args.size() == 5 && args[3] == "--rc") rc = args[4];
+            else if (args.size() != 3) return Usage();
+            return Compile(args[1], args[2], rc);
+        }
+        if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
+        return Usage();
+    } catch (const ToolError& error) {
+        std::cerr << error.Message << "\n";
+    } catch (const cl::Exception& error) {
+        std::cerr << error.Message() << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "formc: " << error.what() << "\n";
+    }
+    return 1;
+}
