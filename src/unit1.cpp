@@ -2,7 +2,7 @@
 
 TForm1* Form1 = nullptr;
 
-const cl::Module Unit1{"Unit1"};
+const cl::Module Unit1{"Unit1", {}};
 
 const cl::TClassInfo& TForm1::StaticClass() {
     using namespace cl;

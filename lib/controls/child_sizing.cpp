@@ -89,7 +89,7 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
 
 }  // namespace
 
-std::vector<Rect> ArrangeInGrid(const TControlChildSizing& sizing, Rect client, std::span<const Size> preferred) {
+std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<const Size> preferred) {
     const int count = static_cast<int>(preferred.size());
     if (sizing.Layout == TControlChildrenLayout::cclNone || count == 0) return {};
 

@@ -28,11 +28,7 @@ inline constexpr std::array<std::string_view, 3> ControlChildrenLayoutNames = {
     "cclNone", "cclLeftToRightThenTopToBottom", "cclTopToBottomThenLeftToRight"};
 
 // Rules for placing a container's children in a grid.
-class TControlChildSizing : public TPersistent {
-public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
-
+struct GridLayout {
     int LeftRightSpacing = 0, TopBottomSpacing = 0, HorizontalSpacing = 0, VerticalSpacing = 0;
     TChildControlResizeStyle EnlargeHorizontal = TChildControlResizeStyle::crsAnchorAligning;
     TChildControlResizeStyle EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
@@ -40,21 +36,30 @@ public:
     TChildControlResizeStyle ShrinkVertical = TChildControlResizeStyle::crsAnchorAligning;
     TControlChildrenLayout Layout = TControlChildrenLayout::cclNone;
     int ControlsPerLine = 0;  // 0: all children on one line
+};
 
-    void SetLeftRightSpacing(int value) { LeftRightSpacing = value; }
-    void SetTopBottomSpacing(int value) { TopBottomSpacing = value; }
-    void SetHorizontalSpacing(int value) { HorizontalSpacing = value; }
-    void SetVerticalSpacing(int value) { VerticalSpacing = value; }
-    void SetEnlargeHorizontal(TChildControlResizeStyle value) { EnlargeHorizontal = value; }
-    void SetEnlargeVertical(TChildControlResizeStyle value) { EnlargeVertical = value; }
-    void SetShrinkHorizontal(TChildControlResizeStyle value) { ShrinkHorizontal = value; }
-    void SetShrinkVertical(TChildControlResizeStyle value) { ShrinkVertical = value; }
-    void SetLayout(TControlChildrenLayout value) { Layout = value; }
-    void SetControlsPerLine(int value) { ControlsPerLine = value; }
+// The grid rules of a control, as its description sets them.
+class TControlChildSizing : public TPersistent {
+public:
+    static const TClassInfo& StaticClass();
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+
+    GridLayout Rules;
+
+    void SetLeftRightSpacing(int value) { Rules.LeftRightSpacing = value; }
+    void SetTopBottomSpacing(int value) { Rules.TopBottomSpacing = value; }
+    void SetHorizontalSpacing(int value) { Rules.HorizontalSpacing = value; }
+    void SetVerticalSpacing(int value) { Rules.VerticalSpacing = value; }
+    void SetEnlargeHorizontal(TChildControlResizeStyle value) { Rules.EnlargeHorizontal = value; }
+    void SetEnlargeVertical(TChildControlResizeStyle value) { Rules.EnlargeVertical = value; }
+    void SetShrinkHorizontal(TChildControlResizeStyle value) { Rules.ShrinkHorizontal = value; }
+    void SetShrinkVertical(TChildControlResizeStyle value) { Rules.ShrinkVertical = value; }
+    void SetLayout(TControlChildrenLayout value) { Rules.Layout = value; }
+    void SetControlsPerLine(int value) { Rules.ControlsPerLine = value; }
 };
 
 // Places children with the given preferred sizes inside `client`, in
 // child order, following `sizing`. With cclNone the result is empty.
-std::vector<Rect> ArrangeInGrid(const TControlChildSizing& sizing, Rect client, std::span<const Size> preferred);
+std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<const Size> preferred);
 
 }  // namespace cl

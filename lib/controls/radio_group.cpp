@@ -135,19 +135,10 @@ void TRadioGroup::UpdateChecks() {
 
 void TRadioGroup::ArrangeChildren() {
     if (buttons_.empty()) return;
-    TControlChildSizing sizing;
-    sizing.LeftRightSpacing = childSizing_.LeftRightSpacing;
-    sizing.TopBottomSpacing = childSizing_.TopBottomSpacing;
-    sizing.HorizontalSpacing = childSizing_.HorizontalSpacing;
-    sizing.VerticalSpacing = childSizing_.VerticalSpacing;
-    sizing.ShrinkHorizontal = childSizing_.ShrinkHorizontal;
-    sizing.ShrinkVertical = childSizing_.ShrinkVertical;
-    sizing.Layout = childSizing_.Layout;
-    sizing.ControlsPerLine = childSizing_.ControlsPerLine;
+    GridLayout sizing = childSizing_.Rules;
     // Without AutoFill the choices keep their own size.
-    using enum TChildControlResizeStyle;
-    sizing.EnlargeHorizontal = autoFill_ ? childSizing_.EnlargeHorizontal : crsAnchorAligning;
-    sizing.EnlargeVertical = autoFill_ ? childSizing_.EnlargeVertical : crsAnchorAligning;
+    if (!autoFill_)
+        sizing.EnlargeHorizontal = sizing.EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
 
     std::vector<Size> preferred;
     for (TRadioButton* button : buttons_)

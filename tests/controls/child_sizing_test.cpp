@@ -9,8 +9,8 @@ namespace {
 using namespace cl;
 using enum TChildControlResizeStyle;
 
-TControlChildSizing OneColumn(TChildControlResizeStyle enlarge, TChildControlResizeStyle shrink) {
-    TControlChildSizing sizing;
+GridLayout OneColumn(TChildControlResizeStyle enlarge, TChildControlResizeStyle shrink) {
+    GridLayout sizing;
     sizing.LeftRightSpacing = 6;
     sizing.EnlargeHorizontal = sizing.EnlargeVertical = enlarge;
     sizing.ShrinkHorizontal = sizing.ShrinkVertical = shrink;
@@ -21,7 +21,7 @@ TControlChildSizing OneColumn(TChildControlResizeStyle enlarge, TChildControlRes
 
 struct GridCase {
     const char* what;
-    TControlChildSizing sizing;
+    GridLayout sizing;
     Rect client;
     std::vector<Size> preferred;
     std::vector<Rect> expected;
@@ -34,8 +34,8 @@ TEST_P(ArrangeInGridTest, PlacesEveryChild) {
     EXPECT_EQ(ArrangeInGrid(c.sizing, c.client, c.preferred), c.expected) << c.what;
 }
 
-TControlChildSizing TwoPerRow() {
-    TControlChildSizing sizing = OneColumn(crsHomogenousChildResize, crsScaleChilds);
+GridLayout TwoPerRow() {
+    GridLayout sizing = OneColumn(crsHomogenousChildResize, crsScaleChilds);
     sizing.ControlsPerLine = 2;
     sizing.HorizontalSpacing = 4;
     return sizing;
@@ -74,6 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 116, 40},
                  {{20, 10}, {20, 10}, {20, 10}},
                  {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
-        GridCase{"no layout places nothing", TControlChildSizing{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
+        GridCase{"no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
 
 }  // namespace

@@ -39,8 +39,10 @@ protected:
         button2 = &Add<TButton>("Enabled=true", 2);
         group->SetBounds({50, 28, 185, 105});
         group->SetAutoFill(true);
-        group->ChildSizing().Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
-        group->ChildSizing().ControlsPerLine = 1;
+        group->ChildSizing().Rules.Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+        group->ChildSizing().Rules.ControlsPerLine = 1;
+        group->ChildSizing().Rules.LeftRightSpacing = 6;
+        group->ChildSizing().Rules.EnlargeHorizontal = TChildControlResizeStyle::crsHomogenousChildResize;
         group->Items().SetStrings({"Blue", "Red"});
         form->Show();
     }

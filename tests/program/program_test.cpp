@@ -89,7 +89,7 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
         EXPECT_EQ(Form1->Radiogroup1->Caption(), "Radiogroup1");
         EXPECT_EQ(Form1->Radiogroup1->Items().Strings(), (std::vector<std::string>{"Blue", "Red"}));
         EXPECT_EQ(Form1->Radiogroup1->ItemIndex(), -1);
-        EXPECT_EQ(Form1->Radiogroup1->ChildSizing().LeftRightSpacing, 6);
+        EXPECT_EQ(Form1->Radiogroup1->ChildSizing().Rules.LeftRightSpacing, 6);
         EXPECT_EQ(Form1->Radiogroup1->BoundsRect(), (Rect{50, 28, 185, 105}));
         // Creation order is the description's, not the fields'.
         ASSERT_EQ(Form1->Controls().size(), 3u);
