@@ -44,37 +44,39 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
     std::vector<int> gaps(count + 1, 0);  // extra space before each track and after the last
 
     switch (style) {
-    case crsScaleChilds:
-        if (used > 0) {
-            // Rounds the running total, so the tracks add up to `room` exactly.
-            long long total = 0;
-            int placed = 0;
-            for (int& size : sizes) {
-                total += size;
-                const int end = static_cast<int>(total * room / used);
-                size = end - placed;
-                placed = end;
+        case crsScaleChilds:
+            if (used > 0) {
+                // Rounds the running total, so the tracks add up to `room` exactly.
+                long long total = 0;
+                int placed = 0;
+                for (int& size : sizes) {
+                    total += size;
+                    const int end = static_cast<int>(total * room / used);
+                    size = end - placed;
+                    placed = end;
+                }
+                break;
             }
+            [[fallthrough]];
+        case crsHomogenousChildResize: {
+            const int change = room - used;
+            for (int i = 0; i < count; ++i)
+                sizes[i] = std::max(0, sizes[i] + change / count +
+                                           (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
             break;
         }
-        [[fallthrough]];
-    case crsHomogenousChildResize: {
-        const int change = room - used;
-        for (int i = 0; i < count; ++i)
-            sizes[i] = std::max(0, sizes[i] + change / count + (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
-        break;
-    }
-    case crsHomogenousSpaceResize:
-        if (used < room)
-            for (int i = 0; i <= count; ++i) gaps[i] = (room - used) / (count + 1) + (i < (room - used) % (count + 1));
-        break;
-    case crsSameSize: {
-        const int largest = count ? *std::max_element(sizes.begin(), sizes.end()) : 0;
-        std::fill(sizes.begin(), sizes.end(), largest);
-        break;
-    }
-    case crsAnchorAligning:
-        break;
+        case crsHomogenousSpaceResize:
+            if (used < room)
+                for (int i = 0; i <= count; ++i)
+                    gaps[i] = (room - used) / (count + 1) + (i < (room - used) % (count + 1));
+            break;
+        case crsSameSize: {
+            const int largest = count ? *std::max_element(sizes.begin(), sizes.end()) : 0;
+            std::fill(sizes.begin(), sizes.end(), largest);
+            break;
+        }
+        case crsAnchorAligning:
+            break;
     }
 
     std::vector<Track> tracks;
@@ -106,9 +108,9 @@ std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span
         widths[column(i)] = std::max(widths[column(i)], preferred[i].Width);
         heights[row(i)] = std::max(heights[row(i)], preferred[i].Height);
     }
-    const auto x = PlaceTracks(widths, client.Left + sizing.LeftRightSpacing,
-                               client.Width - 2 * sizing.LeftRightSpacing, sizing.HorizontalSpacing,
-                               sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
+    const auto x =
+        PlaceTracks(widths, client.Left + sizing.LeftRightSpacing, client.Width - 2 * sizing.LeftRightSpacing,
+                    sizing.HorizontalSpacing, sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
     const auto y = PlaceTracks(heights, client.Top + sizing.TopBottomSpacing,
                                client.Height - 2 * sizing.TopBottomSpacing, sizing.VerticalSpacing,
                                sizing.EnlargeVertical, sizing.ShrinkVertical);

@@ -45,8 +45,7 @@ void TControl::SetWidth(int value) { SetBounds({bounds_.Left, bounds_.Top, value
 void TControl::SetHeight(int value) { SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, value}); }
 
 void TControl::SetBounds(Rect bounds) {
-    if (bounds.Width < 0 || bounds.Height < 0)
-        throw EInvalidOperation("Negative size for control " + Name());
+    if (bounds.Width < 0 || bounds.Height < 0) throw EInvalidOperation("Negative size for control " + Name());
     if (bounds == bounds_) return;
     const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
     bounds_ = bounds;
@@ -85,7 +84,8 @@ void TControl::EnabledChanged() {
     TForm* form = ParentForm();
     TControl* focused = form ? form->ActiveControl() : nullptr;
     bool focusInside = false;
-    for (TControl* c = focused; c && !focusInside; c = c->parent_) focusInside = c == this;
+    for (TControl* c = focused; c && !focusInside; c = c->parent_)
+        focusInside = c == this;
 
     UpdateNativeEnabled();
     if (focusInside && !IsEnabled() && form != static_cast<TControl*>(this)) form->SelectNext(*this, true);
@@ -93,7 +93,8 @@ void TControl::EnabledChanged() {
 
 void TControl::UpdateNativeEnabled() {
     if (widget_) widget_->SetEnabled(IsEnabled());
-    for (TControl* child : controls_) child->UpdateNativeEnabled();
+    for (TControl* child : controls_)
+        child->UpdateNativeEnabled();
 }
 
 void TControl::SetVisible(bool value) {
@@ -153,7 +154,9 @@ void TControl::SetParentComponent(TComponent* parent) {
 
 std::vector<TControl*> TControl::TabList() const {
     std::vector<TControl*> list = controls_;
-    auto key = [](const TControl* c) { return std::pair(c->tabOrder_ < 0 ? INT32_MAX : c->tabOrder_, c->insertionIndex_); };
+    auto key = [](const TControl* c) {
+        return std::pair(c->tabOrder_ < 0 ? INT32_MAX : c->tabOrder_, c->insertionIndex_);
+    };
     std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     return list;
 }
@@ -182,13 +185,15 @@ void TControl::HandleNeeded() {
     widget_ = CurrentWidgetSet().CreateWidget(spec);
     widget_->SetVisible(visible_);
     WidgetCreated();
-    for (TControl* child : controls_) child->HandleNeeded();
+    for (TControl* child : controls_)
+        child->HandleNeeded();
     UpdateNativeOrder();
     ArrangeChildren();
 }
 
 void TControl::DestroyHandle() {
-    for (TControl* child : controls_) child->DestroyHandle();
+    for (TControl* child : controls_)
+        child->DestroyHandle();
     widget_.reset();
 }
 

@@ -27,16 +27,16 @@ void TRadioButton::WidgetCreated() { Widget()->SetChecked(checked_); }
 
 bool TRadioButton::NativeNavigationKey(NavigationKey key) {
     switch (key) {
-    case NavigationKey::Down:
-    case NavigationKey::Right:
-        group_.StepSelection(*this, +1);
-        return true;
-    case NavigationKey::Up:
-    case NavigationKey::Left:
-        group_.StepSelection(*this, -1);
-        return true;
-    default:
-        return TControl::NativeNavigationKey(key);
+        case NavigationKey::Down:
+        case NavigationKey::Right:
+            group_.StepSelection(*this, +1);
+            return true;
+        case NavigationKey::Up:
+        case NavigationKey::Left:
+            group_.StepSelection(*this, -1);
+            return true;
+        default:
+            return TControl::NativeNavigationKey(key);
     }
 }
 
@@ -130,7 +130,8 @@ void TRadioGroup::RebuildButtons() {
 }
 
 void TRadioGroup::UpdateChecks() {
-    for (TRadioButton* button : buttons_) button->SetChecked(button->Index() == itemIndex_);
+    for (TRadioButton* button : buttons_)
+        button->SetChecked(button->Index() == itemIndex_);
 }
 
 void TRadioGroup::ArrangeChildren() {
@@ -145,7 +146,8 @@ void TRadioGroup::ArrangeChildren() {
         preferred.push_back(button->Widget() ? button->Widget()->PreferredSize()
                                              : Size{static_cast<int>(button->Caption().size()) * 7 + 20, 17});
     const std::vector<Rect> cells = ArrangeInGrid(sizing, ClientRect(), preferred);
-    for (std::size_t i = 0; i < cells.size(); ++i) buttons_[i]->SetBounds(cells[i]);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        buttons_[i]->SetBounds(cells[i]);
 }
 
 }  // namespace cl

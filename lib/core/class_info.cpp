@@ -13,8 +13,12 @@ bool SameText(std::string_view a, std::string_view b) {
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory create,
                        std::vector<PropertyInfo> properties, std::vector<FieldInfo> fields,
                        std::vector<MethodInfo> methods)
-    : name_(name), parent_(parent), create_(create), properties_(std::move(properties)),
-      fields_(std::move(fields)), methods_(std::move(methods)) {}
+    : name_(name),
+      parent_(parent),
+      create_(create),
+      properties_(std::move(properties)),
+      fields_(std::move(fields)),
+      methods_(std::move(methods)) {}
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
     for (const TClassInfo* cls = this; cls; cls = cls->parent_)

@@ -93,8 +93,9 @@ template <class C, class T>
 FieldInfo Field(std::string_view name, T* C::*member) {
     static_assert(std::is_base_of_v<TComponent, T>, "a published field refers to a component");
     static_assert(std::is_base_of_v<TObject, C>);
-    return {name, &T::StaticClass,
-            [member](TObject& self, TComponent* value) { static_cast<C&>(self).*member = static_cast<T*>(value); }};
+    return {name, &T::StaticClass, [member](TObject& self, TComponent* value) {
+                static_cast<C&>(self).*member = static_cast<T*>(value);
+            }};
 }
 
 template <class C>
@@ -123,18 +124,20 @@ PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
         else
             static_assert(!sizeof(V), "unsupported property type");
     };
-    constexpr PropertyType type = std::is_same_v<V, bool>          ? PropertyType::Boolean
-                                  : std::is_same_v<V, int>         ? PropertyType::Integer
-                                  : std::is_same_v<V, std::string> ? PropertyType::String
+    constexpr PropertyType type = std::is_same_v<V, bool>           ? PropertyType::Boolean
+                                  : std::is_same_v<V, int>          ? PropertyType::Integer
+                                  : std::is_same_v<V, std::string>  ? PropertyType::String
                                   : std::is_same_v<V, TNotifyEvent> ? PropertyType::Event
                                                                     : PropertyType::StringList;
     return {name, type, {}, write, {}};
 }
 
 template <class C, class E>
-    requires std::is_enum_v<E>
-PropertyInfo Property(std::string_view name, void (C::*set)(E), std::span<const std::string_view> names) {
-    return {name, PropertyType::Enumeration, names,
+requires std::is_enum_v<E> PropertyInfo Property(std::string_view name, void (C::*set)(E),
+                                                 std::span<const std::string_view> names) {
+    return {name,
+            PropertyType::Enumeration,
+            names,
             [set](TPersistent& self, PropertyValue value) {
                 (static_cast<C&>(self).*set)(static_cast<E>(std::get<std::int64_t>(value)));
             },
@@ -142,10 +145,10 @@ PropertyInfo Property(std::string_view name, void (C::*set)(E), std::span<const 
 }
 
 template <class C, class P>
-    requires std::is_base_of_v<TPersistent, P>
-PropertyInfo Property(std::string_view name, P& (C::*get)()) {
-    return {name, PropertyType::Object, {}, {},
-            [get](TPersistent& self) -> TPersistent& { return (static_cast<C&>(self).*get)(); }};
+requires std::is_base_of_v<TPersistent, P> PropertyInfo Property(std::string_view name, P& (C::*get)()) {
+    return {name, PropertyType::Object, {}, {}, [get](TPersistent& self) -> TPersistent& {
+                return (static_cast<C&>(self).*get)();
+            }};
 }
 
 }  // namespace cl

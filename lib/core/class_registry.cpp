@@ -13,7 +13,8 @@ void TClassRegistry::Register(const TClassInfo& cls) {
 }
 
 void TClassRegistry::Register(std::initializer_list<const TClassInfo*> classes) {
-    for (const TClassInfo* cls : classes) Register(*cls);
+    for (const TClassInfo* cls : classes)
+        Register(*cls);
 }
 
 const TClassInfo* TClassRegistry::Find(std::string_view name) const {

@@ -4,7 +4,6 @@
 
 namespace cl {
 
-Exception::Exception(std::string message)
-    : message_(std::move(message)), frames_(CaptureStack()) {}
+Exception::Exception(std::string message) : message_(std::move(message)), frames_(CaptureStack()) {}
 
 }  // namespace cl

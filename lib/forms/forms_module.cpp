@@ -18,7 +18,8 @@ std::unique_ptr<TApplication> applicationObject;
 std::unique_ptr<TScreen> screenObject;
 
 void StartForms() {
-    RegisteredClasses().Register({&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
+    RegisteredClasses().Register(
+        {&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
     screenObject = std::make_unique<TScreen>();
     Screen = screenObject.get();
     applicationObject = std::make_unique<TApplication>();

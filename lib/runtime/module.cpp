@@ -14,7 +14,8 @@ void Visit(const Module* module, std::vector<const Module*>& order, std::vector<
     // A cycle cannot start in a defined order; take the modules as reached.
     if (std::find(path.begin(), path.end(), module) != path.end()) return;
     path.push_back(module);
-    for (const Module* used : module->Uses) Visit(used, order, path);
+    for (const Module* used : module->Uses)
+        Visit(used, order, path);
     path.pop_back();
     order.push_back(module);
 }
@@ -45,7 +46,8 @@ int HandleEscapedError(std::exception_ptr error) {
 
 std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
     std::vector<const Module*> order, path;
-    for (const Module* root : roots) Visit(root, order, path);
+    for (const Module* root : roots)
+        Visit(root, order, path);
     return order;
 }
 

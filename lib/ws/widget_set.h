@@ -47,7 +47,7 @@ protected:
 struct WidgetSpec {
     WidgetKind Kind = WidgetKind::Form;
     class NativeWidget* Parent = nullptr;  // null for a top-level form
-    Rect Bounds;                            // forms: screen position and client size
+    Rect Bounds;                           // forms: screen position and client size
     std::string Text;
     bool Enabled = true;
     bool TabStop = false;

@@ -61,7 +61,9 @@ protected:
         return control;
     }
 
-    HeadlessWidget& Native(const TControl& control) { return *static_cast<HeadlessWidget*>(control.Widget()); }
+    HeadlessWidget& Native(const TControl& control) {
+        return *static_cast<HeadlessWidget*>(control.Widget());
+    }
     HeadlessWidget& Choice(int index) { return Native(group->Buttons(index)); }
     HeadlessWidget* Focused() { return ws->FocusedWidget(); }
 

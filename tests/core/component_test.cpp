@@ -75,7 +75,8 @@ class TDerived : public TBase {
 public:
     TBase* Own = nullptr;
     static const TClassInfo& StaticClass() {
-        static const TClassInfo info("TDerived", &TBase::StaticClass(), nullptr, {}, {Field("Own", &TDerived::Own)});
+        static const TClassInfo info("TDerived", &TBase::StaticClass(), nullptr, {},
+                                     {Field("Own", &TDerived::Own)});
         return info;
     }
     const TClassInfo& ClassInfo() const override { return StaticClass(); }

@@ -40,7 +40,8 @@ void StartHeadless() {
     widgets = set.get();
     if (scenario.withDescription) set->DataResources["TFORM1"] = CompiledDescription();
     set->ErrorBoxAnswers.assign(scenario.answers.begin(), scenario.answers.end());
-    for (auto& event : scenario.events) set->Events.push_back([event] { event(*widgets); });
+    for (auto& event : scenario.events)
+        set->Events.push_back([event] { event(*widgets); });
     SetWidgetSet(std::move(set));
 }
 

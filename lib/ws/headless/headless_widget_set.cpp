@@ -5,8 +5,13 @@
 namespace cl {
 
 HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
-    : set_(set), kind_(spec.Kind), parent_(static_cast<HeadlessWidget*>(spec.Parent)), listener_(spec.Listener),
-      bounds_(spec.Bounds), text_(spec.Text), enabled_(spec.Enabled) {
+    : set_(set),
+      kind_(spec.Kind),
+      parent_(static_cast<HeadlessWidget*>(spec.Parent)),
+      listener_(spec.Listener),
+      bounds_(spec.Bounds),
+      text_(spec.Text),
+      enabled_(spec.Enabled) {
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -15,7 +20,8 @@ HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
 
 HeadlessWidget::~HeadlessWidget() {
     if (set_.focused_ == this) set_.focused_ = nullptr;
-    for (HeadlessWidget* child : children_) child->parent_ = nullptr;
+    for (HeadlessWidget* child : children_)
+        child->parent_ = nullptr;
     if (parent_)
         std::erase(parent_->children_, this);
     else
@@ -98,7 +104,8 @@ void HeadlessWidgetSet::HandleMessage() {
 }
 
 void HeadlessWidgetSet::ProcessMessages() {
-    while (!Events.empty()) HandleMessage();
+    while (!Events.empty())
+        HandleMessage();
 }
 
 ErrorBoxAnswer HeadlessWidgetSet::ShowErrorBox(std::string_view title, std::string_view text) {

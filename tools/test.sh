@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every test: native, under the sanitizers, and the Windows
+# build under Wine in a private X server and Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+tools/check-format.sh
+cmake --workflow --preset linux
+cmake --workflow --preset linux-sanitize
+cmake --preset win64
+cmake --build --preset win64
+tools/gui-session.sh ctest --preset win64
