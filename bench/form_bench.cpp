@@ -1,0 +1,49 @@
+// How long the stages of building the main window take: decoding the
+// stored description, and reading it into a live window.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "controls/button.h"
+#include "controls/radio_group.h"
+#include "core/class_registry.h"
+#include "streaming/binary_format.h"
+#include "streaming/form_reader.h"
+#include "streaming/text_format.h"
+#include "unit1.h"
+#include "ws/headless/headless_widget_set.h"
+#include "ws/widget_set_global.h"
+
+namespace {
+
+std::vector<std::byte> Description() {
+    std::ifstream file(std::string(CL_SOURCE_DIR) + "/src/unit1.form");
+    std::stringstream text;
+    text << file.rdbuf();
+    return cl::WriteFormStream(cl::ParseFormText(text.str()));
+}
+
+void DecodeStream(benchmark::State& state) {
+    const auto bytes = Description();
+    for (auto _ : state) benchmark::DoNotOptimize(cl::ReadFormStream(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(DecodeStream);
+
+void BuildWindow(benchmark::State& state) {
+    const auto bytes = Description();
+    cl::TClassRegistry classes;
+    classes.Register({&cl::TButton::StaticClass(), &cl::TRadioGroup::StaticClass()});
+    cl::SetWidgetSet(std::make_unique<cl::HeadlessWidgetSet>());
+    for (auto _ : state) {
+        TForm1 form;
+        cl::ReadComponent(bytes, form, classes);
+        form.HandleNeeded();
+        benchmark::DoNotOptimize(form.Radiogroup1);
+    }
+    cl::FreeWidgetSet();
+}
+BENCHMARK(BuildWindow);
+
+}  // namespace
