@@ -293,6 +293,16 @@ LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         // Radio buttons are children of the group box, which passes their clicks on.
         ForwardCommand(wParam, lParam);
         return 0;
+    case WM_ERASEBKGND:
+        // The button class leaves a group box's inside unpainted, and the form
+        // does not paint under its children.
+        if (kind_ == WidgetKind::GroupBox) {
+            RECT area{};
+            GetClientRect(window, &area);
+            FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        break;
     case WM_SETFOCUS: {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         if (Win32Widget* form = widgetSet_.Find(GetAncestor(window, GA_ROOT))) form->lastFocus_ = window;
