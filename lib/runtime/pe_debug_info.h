@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/backtrace_frame.h"
+#include "runtime/dwarf_line.h"
+#include "runtime/pe_file.h"
+
+namespace cl::pe {
+
+// The line tables and function symbols of a PE image, looked up by address
+// at the image's preferred base.
+class DebugInfo {
+public:
+    static DebugInfo Load(const PeFile& file);
+
+    // Line information for the instruction at `address`; nothing without a line.
+    std::optional<FrameInfo> Resolve(std::uint64_t address) const;
+
+private:
+    dwarf::LineTable lines_;
+    std::vector<FunctionSymbol> functions_;
+};
+
+}  // namespace cl::pe
