@@ -1,0 +1,52 @@
+# Runs the form compiler as the build does and checks its outputs and its
+# errors. Arguments: FORMC, SOURCE_DIR, WORK_DIR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY "${WORK_DIR}/a \"dir\"")
+set(bin "${WORK_DIR}/a \"dir\"/unit1.bin")
+
+# Compiling gives the 791-byte stream and a resource script naming it.
+execute_process(COMMAND ${FORMC} compile ${SOURCE_DIR}/src/unit1.form ${bin} --rc ${WORK_DIR}/unit1.rc
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "compile failed (${status}): ${errors}")
+endif()
+file(SIZE ${bin} size)
+if(NOT size EQUAL 791)
+  message(FATAL_ERROR "the stream has ${size} bytes, not 791")
+endif()
+file(READ ${WORK_DIR}/unit1.rc rc)
+set(expected "LANGUAGE 0, 0\nTFORM1 RCDATA \"${WORK_DIR}/a \"\"dir\"\"/unit1.bin\"\n")
+if(NOT rc STREQUAL expected)
+  message(FATAL_ERROR "resource script:\n${rc}\nexpected:\n${expected}")
+endif()
+
+# Decompiling prints the source again.
+execute_process(COMMAND ${FORMC} decompile ${bin} RESULT_VARIABLE status OUTPUT_VARIABLE text)
+file(READ ${SOURCE_DIR}/src/unit1.form source)
+if(NOT status EQUAL 0 OR NOT text STREQUAL source)
+  message(FATAL_ERROR "decompile (${status}) differs from the source:\n${text}")
+endif()
+
+# A malformed description: file:line:col on stderr, status 1, no output.
+file(WRITE ${WORK_DIR}/bad.form "object Form1: TForm1\n  Left = )\nend\n")
+execute_process(COMMAND ${FORMC} compile ${WORK_DIR}/bad.form ${WORK_DIR}/bad.bin
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/bad.form:2:10: expected a value, found ')'\n")
+  message(FATAL_ERROR "malformed description: status ${status}, message: ${errors}")
+endif()
+if(EXISTS ${WORK_DIR}/bad.bin)
+  message(FATAL_ERROR "a stream was written for a malformed description")
+endif()
+
+# A damaged stream: the byte offset on stderr, status 1.
+execute_process(COMMAND head -c 100 ${bin} OUTPUT_FILE ${WORK_DIR}/short.bin)
+execute_process(COMMAND ${FORMC} decompile ${WORK_DIR}/short.bin RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "short.bin: .*at byte offset 97\\)")
+  message(FATAL_ERROR "damaged stream: status ${status}, message: ${errors}")
+endif()
+
+# A wrong command line.
+execute_process(COMMAND ${FORMC} frobnicate RESULT_VARIABLE status ERROR_QUIET)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "status ${status} for a wrong command line")
+endif()
