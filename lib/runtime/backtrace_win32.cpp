@@ -85,8 +85,9 @@ __attribute__((noinline)) std::vector<std::uintptr_t> CaptureStack() {
     std::vector<std::uintptr_t> frames;
     for (USHORT i = 0; i < count; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(raw[i]);
-        // Wine may walk on past the thread's start into addresses of no module.
-        if (ModuleOf(address) == nullptr)
+        // Wine may walk on past the thread's start into addresses of no module. Its module
+        // lookup takes a null address for the executable itself, so test that first.
+        if (address == 0 || ModuleOf(address) == nullptr)
             break;
         frames.push_back(address);
     }

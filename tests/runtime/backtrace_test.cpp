@@ -68,6 +68,7 @@ TEST(Backtrace, AddressWithoutLineInformationIsBare) {
 TEST(Backtrace, EveryFrameLiesInAModule) {
     const auto frames = CaptureHere().frames;
     for (const auto address : frames) {
+        EXPECT_NE(address, 0u);
         HMODULE module = nullptr;
         EXPECT_TRUE(GetModuleHandleExW(
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
