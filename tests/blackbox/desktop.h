@@ -1,0 +1,87 @@
+#pragma once
+
+// Driving another program's windows from outside, as a user would: start it,
+// find its windows, read their state and act on them with real input.
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace blackbox {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a slow emulator; a hang fails after this, not never.
+inline constexpr std::chrono::milliseconds DefaultWait = 10s;
+
+// Polls until `condition` holds; false when `timeout` runs out first.
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// The executable named by an environment variable; a Unix path (as a build
+// under Wine passes it) is mapped to Wine's drive for the root.
+std::wstring ProgramPath(const char* variable);
+
+// A started program; it is killed if it still runs when this goes away.
+class Process {
+public:
+    explicit Process(const std::wstring& path);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    DWORD Id() const { return id_; }
+    bool Running() const;
+    // The exit status, or nothing if the program still runs after `timeout`.
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = DefaultWait);
+
+private:
+    HANDLE process_ = nullptr;
+    // Ends the program with the driver, should the driver itself be killed.
+    HANDLE job_ = nullptr;
+    DWORD id_ = 0;
+};
+
+std::wstring ClassName(HWND window);
+std::wstring Text(HWND window);
+// Line ends as "\n", whatever the control stores.
+std::wstring NormalizedLines(std::wstring text);
+
+// Visible top-level windows of a process.
+std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
+// The first visible top-level window of the process with this class or
+// caption (an empty string matches any), or null after the timeout.
+HWND WaitForTopLevelWindow(DWORD processId, std::wstring_view className, std::wstring_view caption,
+                           std::chrono::milliseconds timeout = DefaultWait);
+
+// Direct children, in z-order (the first is the top one).
+std::vector<HWND> Children(HWND parent);
+// A descendant with this text, at any depth, or null.
+HWND FindDescendant(HWND root, std::wstring_view text);
+
+RECT ScreenRect(HWND window);
+bool IsChecked(HWND button);
+// The window with the keyboard focus in the thread that owns `window`.
+HWND FocusedWindow(HWND window);
+// True when `window` is `ancestor` or lies inside it.
+bool IsWithin(HWND window, HWND ancestor);
+
+// Real input, through the system's input queue.
+void ClickAt(POINT point);
+void Click(HWND window);  // at the centre of the window
+void PressKey(WORD key, bool shift = false);
+
+}  // namespace blackbox
