@@ -27,29 +27,52 @@ constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 
 std::string_view TagName(std::uint8_t tag) {
     switch (static_cast<FormTag>(tag)) {
-        case FormTag::End: return "end of list";
-        case FormTag::List: return "list";
-        case FormTag::Int8: return "int8";
-        case FormTag::Int16: return "int16";
-        case FormTag::Int32: return "int32";
-        case FormTag::Extended: return "extended";
-        case FormTag::String: return "string";
-        case FormTag::Ident: return "identifier";
-        case FormTag::False: return "false";
-        case FormTag::True: return "true";
-        case FormTag::Binary: return "binary";
-        case FormTag::Set: return "set";
-        case FormTag::LString: return "long string";
-        case FormTag::Nil: return "nil";
-        case FormTag::Collection: return "collection";
-        case FormTag::Single: return "single";
-        case FormTag::Currency: return "currency";
-        case FormTag::Date: return "date";
-        case FormTag::WString: return "wide string";
-        case FormTag::Int64: return "int64";
-        case FormTag::Utf8String: return "UTF-8 string";
-        case FormTag::UString: return "unicode string";
-        case FormTag::QWord: return "qword";
+        case FormTag::End:
+            return "end of list";
+        case FormTag::List:
+            return "list";
+        case FormTag::Int8:
+            return "int8";
+        case FormTag::Int16:
+            return "int16";
+        case FormTag::Int32:
+            return "int32";
+        case FormTag::Extended:
+            return "extended";
+        case FormTag::String:
+            return "string";
+        case FormTag::Ident:
+            return "identifier";
+        case FormTag::False:
+            return "false";
+        case FormTag::True:
+            return "true";
+        case FormTag::Binary:
+            return "binary";
+        case FormTag::Set:
+            return "set";
+        case FormTag::LString:
+            return "long string";
+        case FormTag::Nil:
+            return "nil";
+        case FormTag::Collection:
+            return "collection";
+        case FormTag::Single:
+            return "single";
+        case FormTag::Currency:
+            return "currency";
+        case FormTag::Date:
+            return "date";
+        case FormTag::WString:
+            return "wide string";
+        case FormTag::Int64:
+            return "int64";
+        case FormTag::Utf8String:
+            return "UTF-8 string";
+        case FormTag::UString:
+            return "unicode string";
+        case FormTag::QWord:
+            return "qword";
     }
     return {};
 }
@@ -64,11 +87,13 @@ public:
                      std::to_string(kMaxFormStreamSize),
                  0);
         Need(sizeof kSignature, "the signature");
-        if (std::memcmp(data_.data(), kSignature, sizeof kSignature) != 0) Fail("bad signature, expected TPF0", 0);
+        if (std::memcmp(data_.data(), kSignature, sizeof kSignature) != 0)
+            Fail("bad signature, expected TPF0", 0);
         pos_ = sizeof kSignature;
         FormObject root = Object(1);
         if (pos_ != data_.size())
-            Fail(std::to_string(data_.size() - pos_) + " bytes of unexpected data after the root object", pos_);
+            Fail(std::to_string(data_.size() - pos_) + " bytes of unexpected data after the root object",
+                 pos_);
         return root;
     }
 
@@ -79,7 +104,8 @@ private:
 
     std::string Path() const {
         std::string path;
-        for (const std::string& name : path_) path += (path.empty() ? "" : ".") + name;
+        for (const std::string& name : path_)
+            path += (path.empty() ? "" : ".") + name;
         return path;
     }
 
@@ -104,7 +130,8 @@ private:
     std::uint64_t Unsigned(std::size_t size, std::string_view what) {
         Need(size, what);
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t(std::to_integer<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+        for (std::size_t i = 0; i < size; ++i)
+            value |= std::uint64_t(std::to_integer<std::uint8_t>(data_[pos_ + i])) << (8 * i);
         pos_ += size;
         return value;
     }
@@ -126,7 +153,8 @@ private:
         std::size_t start = pos_;
         std::size_t length = Byte(what);
         if (length > data_.size() - pos_)
-            Fail("length " + std::to_string(length) + " of " + std::string(what) + " runs past the end of the stream",
+            Fail("length " + std::to_string(length) + " of " + std::string(what) +
+                     " runs past the end of the stream",
                  start);
         return Bytes(length, what);
     }
@@ -135,7 +163,8 @@ private:
         std::size_t start = pos_;
         std::uint64_t length = Unsigned(4, what);
         if (length > data_.size() - pos_)
-            Fail("length " + std::to_string(length) + " of " + std::string(what) + " runs past the end of the stream",
+            Fail("length " + std::to_string(length) + " of " + std::string(what) +
+                     " runs past the end of the stream",
                  start);
         return Bytes(static_cast<std::size_t>(length), what);
     }
@@ -156,22 +185,33 @@ private:
                 ++pos_;
                 return list;
             }
-            case FormTag::Int8: return Signed(1, "an int8 value");
-            case FormTag::Int16: return Signed(2, "an int16 value");
-            case FormTag::Int32: return Signed(4, "an int32 value");
-            case FormTag::Int64: return Signed(8, "an int64 value");
-            case FormTag::String: return ShortString("a string value");
-            case FormTag::LString: return LongString("a long string value");
-            case FormTag::Utf8String: return LongString("a UTF-8 string value");
+            case FormTag::Int8:
+                return Signed(1, "an int8 value");
+            case FormTag::Int16:
+                return Signed(2, "an int16 value");
+            case FormTag::Int32:
+                return Signed(4, "an int32 value");
+            case FormTag::Int64:
+                return Signed(8, "an int64 value");
+            case FormTag::String:
+                return ShortString("a string value");
+            case FormTag::LString:
+                return LongString("a long string value");
+            case FormTag::Utf8String:
+                return LongString("a UTF-8 string value");
             case FormTag::Ident: {
                 std::string name = ShortString("an identifier value");
                 if (!IsFormIdentifier(name)) Fail("invalid identifier value \"" + name + "\"", offset);
                 return FormIdent{std::move(name)};
             }
-            case FormTag::False: return false;
-            case FormTag::True: return true;
-            case FormTag::End: Fail("a value is missing: tag 0 (end of list) outside a list", offset);
-            default: break;
+            case FormTag::False:
+                return false;
+            case FormTag::True:
+                return true;
+            case FormTag::End:
+                Fail("a value is missing: tag 0 (end of list) outside a list", offset);
+            default:
+                break;
         }
         std::string_view name = TagName(tag);
         if (name.empty()) Fail("unknown value tag " + std::to_string(tag), offset);
@@ -181,7 +221,8 @@ private:
     FormObject Object(std::size_t depth) {
         FormObject object;
         object.Offset = pos_;
-        if (depth > kMaxFormDepth) Fail("nesting deeper than " + std::to_string(kMaxFormDepth) + " levels", pos_);
+        if (depth > kMaxFormDepth)
+            Fail("nesting deeper than " + std::to_string(kMaxFormDepth) + " levels", pos_);
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
             Fail("object flags " + std::to_string(flags & 0x0F) +
                      " (inherited, child position or inline objects) are not supported",
@@ -207,7 +248,8 @@ private:
             object.Properties.push_back(std::move(property));
         }
         ++pos_;
-        while (Peek("a child object or the end of the children") != 0) object.Children.push_back(Object(depth + 1));
+        while (Peek("a child object or the end of the children") != 0)
+            object.Children.push_back(Object(depth + 1));
         ++pos_;
         path_.pop_back();
         return object;
@@ -222,7 +264,8 @@ private:
 class StreamWriter {
 public:
     std::vector<std::byte> Write(const FormObject& root) {
-        for (char c : kSignature) Byte(std::uint8_t(c));
+        for (char c : kSignature)
+            Byte(std::uint8_t(c));
         Object(root);
         return std::move(out_);
     }
@@ -231,11 +274,13 @@ private:
     void Byte(std::uint8_t b) { out_.push_back(std::byte{b}); }
 
     void Unsigned(std::uint64_t value, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) Byte(std::uint8_t(value >> (8 * i)));
+        for (std::size_t i = 0; i < size; ++i)
+            Byte(std::uint8_t(value >> (8 * i)));
     }
 
     void Bytes(std::string_view text) {
-        for (char c : text) Byte(std::uint8_t(c));
+        for (char c : text)
+            Byte(std::uint8_t(c));
     }
 
     void ShortString(std::string_view text, std::string_view what) {
@@ -255,10 +300,14 @@ private:
                 using T = decltype(type);
                 return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
             };
-            if (fits(std::int8_t{})) Tag(FormTag::Int8), Unsigned(std::uint64_t(v), 1);
-            else if (fits(std::int16_t{})) Tag(FormTag::Int16), Unsigned(std::uint64_t(v), 2);
-            else if (fits(std::int32_t{})) Tag(FormTag::Int32), Unsigned(std::uint64_t(v), 4);
-            else Tag(FormTag::Int64), Unsigned(std::uint64_t(v), 8);
+            if (fits(std::int8_t{}))
+                Tag(FormTag::Int8), Unsigned(std::uint64_t(v), 1);
+            else if (fits(std::int16_t{}))
+                Tag(FormTag::Int16), Unsigned(std::uint64_t(v), 2);
+            else if (fits(std::int32_t{}))
+                Tag(FormTag::Int32), Unsigned(std::uint64_t(v), 4);
+            else
+                Tag(FormTag::Int64), Unsigned(std::uint64_t(v), 8);
         } else if (value.IsString()) {
             const std::string& s = value.String();
             if (s.size() <= 255) {
@@ -278,7 +327,8 @@ private:
             Tag(value.Boolean() ? FormTag::True : FormTag::False);
         } else {
             Tag(FormTag::List);
-            for (const FormValue& item : value.List()) Value(item);
+            for (const FormValue& item : value.List())
+                Value(item);
             Tag(FormTag::End);
         }
     }
@@ -291,7 +341,8 @@ private:
             Value(property.Value);
         }
         Byte(0);
-        for (const FormObject& child : object.Children) Object(child);
+        for (const FormObject& child : object.Children)
+            Object(child);
         Byte(0);
     }
 

@@ -13,7 +13,12 @@ namespace cl {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
 
 class ComponentBuilder {
 public:
@@ -30,7 +35,8 @@ public:
         ReadProperties(root_, form);
         ReadChildren(root_, form);
         path_.pop_back();
-        for (TComponent* component : created_) component->Loaded();
+        for (TComponent* component : created_)
+            component->Loaded();
         root_.Loaded();
     }
 
@@ -42,7 +48,8 @@ private:
     template <class E>
     [[noreturn]] void Fail(const std::string& what, std::string_view property, std::size_t offset) const {
         std::string path;
-        for (const std::string& name : path_) path += (path.empty() ? "" : ".") + name;
+        for (const std::string& name : path_)
+            path += (path.empty() ? "" : ".") + name;
         throw E(what + detail::FormLocation(path, property, offset));
     }
 
@@ -57,7 +64,8 @@ private:
     }
 
     void ReadProperties(TPersistent& object, const FormObject& form) {
-        for (const FormProperty& property : form.Properties) SetProperty(object, property);
+        for (const FormProperty& property : form.Properties)
+            SetProperty(object, property);
     }
 
     void ReadChildren(TComponent& parent, const FormObject& form) {
@@ -92,9 +100,9 @@ private:
         if (!field) return;
         const TClassInfo& expected = field->FieldClass();
         if (!component.InheritsFrom(expected))
-            Fail<EReadError>("field " + std::string(field->Name) + " of class " + std::string(root_.ClassName()) +
-                                 " holds a " + std::string(expected.Name()) + ", not a " +
-                                 std::string(component.ClassName()),
+            Fail<EReadError>("field " + std::string(field->Name) + " of class " +
+                                 std::string(root_.ClassName()) + " holds a " + std::string(expected.Name()) +
+                                 ", not a " + std::string(component.ClassName()),
                              {}, form.Offset);
         field->Store(root_, &component);
     }
@@ -126,19 +134,20 @@ private:
         }
     }
 
-    const PropertyInfo* Find(const TPersistent& target, std::string_view name, const FormProperty& property) const {
+    const PropertyInfo* Find(const TPersistent& target, std::string_view name,
+                             const FormProperty& property) const {
         const PropertyInfo* info = target.ClassInfo().FindProperty(name);
         if (!info)
-            Fail<EPropertyError>("class " + std::string(target.ClassName()) + " has no property " +
-                                     std::string(name),
-                                 property.Name, property.Offset);
+            Fail<EPropertyError>(
+                "class " + std::string(target.ClassName()) + " has no property " + std::string(name),
+                property.Name, property.Offset);
         return info;
     }
 
     [[noreturn]] void WrongType(const FormProperty& property, std::string_view expected) const {
-        Fail<EPropertyError>("the property needs " + std::string(expected) + ", not " +
-                                 std::string(property.Value.KindName()),
-                             property.Name, property.Offset);
+        Fail<EPropertyError>(
+            "the property needs " + std::string(expected) + ", not " + std::string(property.Value.KindName()),
+            property.Name, property.Offset);
     }
 
     PropertyValue Convert(const PropertyInfo& info, const FormProperty& property) const {
@@ -147,7 +156,8 @@ private:
             case PropertyType::Integer: {
                 if (!value.IsInteger()) WrongType(property, "an integer");
                 std::int64_t v = value.Integer();
-                if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max())
                     Fail<EPropertyError>("value " + std::to_string(v) + " is out of the 32-bit integer range",
                                          property.Name, property.Offset);
                 return v;
@@ -163,7 +173,8 @@ private:
                 for (std::size_t i = 0; i < info.EnumNames.size(); ++i)
                     if (SameText(info.EnumNames[i], value.Ident())) return std::int64_t(i);
                 std::string names;
-                for (std::string_view name : info.EnumNames) names += (names.empty() ? "" : ", ") + std::string(name);
+                for (std::string_view name : info.EnumNames)
+                    names += (names.empty() ? "" : ", ") + std::string(name);
                 Fail<EPropertyError>(value.Ident() + " is not one of the property's values (" + names + ")",
                                      property.Name, property.Offset);
             }
@@ -183,12 +194,13 @@ private:
                 if (!value.IsIdent()) WrongType(property, "the identifier of a handler");
                 const MethodInfo* method = root_.ClassInfo().FindMethod(value.Ident());
                 if (!method || !method->Bind)
-                    Fail<EPropertyError>("class " + std::string(root_.ClassName()) + " has no published method " +
-                                             Quoted(value.Ident()),
+                    Fail<EPropertyError>("class " + std::string(root_.ClassName()) +
+                                             " has no published method " + Quoted(value.Ident()),
                                          property.Name, property.Offset);
                 return method->Bind(root_);
             }
-            case PropertyType::Object: break;
+            case PropertyType::Object:
+                break;
         }
         Fail<EPropertyError>("the property cannot be set", property.Name, property.Offset);
     }

@@ -4,11 +4,16 @@ namespace cl {
 
 std::string_view FormValue::KindName() const {
     switch (Value.index()) {
-        case 0: return "an integer";
-        case 1: return "a string";
-        case 2: return "an identifier";
-        case 3: return "a boolean";
-        default: return "a list";
+        case 0:
+            return "an integer";
+        case 1:
+            return "a string";
+        case 2:
+            return "an identifier";
+        case 3:
+            return "a boolean";
+        default:
+            return "a list";
     }
 }
 

@@ -9,10 +9,12 @@
 
 namespace cl {
 
-EFormSyntaxError::EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column, std::string_view what)
+EFormSyntaxError::EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column,
+                                   std::string_view what)
     : EStreamError(std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                    std::string(what)),
-      line_(line), column_(column) {}
+      line_(line),
+      column_(column) {}
 
 namespace {
 
@@ -30,14 +32,22 @@ struct Token {
 
 std::string_view Describe(const Token& token) {
     switch (token.Kind) {
-        case TokenKind::Name: return "a name";
-        case TokenKind::Integer: return "an integer";
-        case TokenKind::String: return "a string";
-        case TokenKind::Equals: return "'='";
-        case TokenKind::Colon: return "':'";
-        case TokenKind::Open: return "'('";
-        case TokenKind::Close: return "')'";
-        case TokenKind::End: return "the end of the text";
+        case TokenKind::Name:
+            return "a name";
+        case TokenKind::Integer:
+            return "an integer";
+        case TokenKind::String:
+            return "a string";
+        case TokenKind::Equals:
+            return "'='";
+        case TokenKind::Colon:
+            return "':'";
+        case TokenKind::Open:
+            return "'('";
+        case TokenKind::Close:
+            return "')'";
+        case TokenKind::End:
+            return "the end of the text";
     }
     return {};
 }
@@ -58,7 +68,8 @@ public:
         if (IsLetter(c)) {
             token.Kind = TokenKind::Name;
             token.Text = Name();
-        } else if (IsDigit(c) || ((c == '-' || c == '+') && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
+        } else if (IsDigit(c) ||
+                   ((c == '-' || c == '+') && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
             token.Kind = TokenKind::Integer;
             token.Integer = Integer(token);
         } else if (c == '\'' || c == '#') {
@@ -66,10 +77,18 @@ public:
             token.Text = String();
         } else {
             switch (c) {
-                case '=': token.Kind = TokenKind::Equals; break;
-                case ':': token.Kind = TokenKind::Colon; break;
-                case '(': token.Kind = TokenKind::Open; break;
-                case ')': token.Kind = TokenKind::Close; break;
+                case '=':
+                    token.Kind = TokenKind::Equals;
+                    break;
+                case ':':
+                    token.Kind = TokenKind::Colon;
+                    break;
+                case '(':
+                    token.Kind = TokenKind::Open;
+                    break;
+                case ')':
+                    token.Kind = TokenKind::Close;
+                    break;
                 default: {
                     std::string what = "unexpected character ";
                     if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
@@ -101,7 +120,8 @@ private:
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 Advance();
             } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') Advance();
+                while (pos_ < text_.size() && text_[pos_] != '\n')
+                    Advance();
             } else {
                 break;
             }
@@ -118,7 +138,8 @@ private:
             if (pos_ < text_.size() && text_[pos_] == '.') {
                 name += '.';
                 Advance();
-                if (pos_ >= text_.size() || !IsLetter(text_[pos_])) Fail(line_, column_, "expected a name after '.'");
+                if (pos_ >= text_.size() || !IsLetter(text_[pos_]))
+                    Fail(line_, column_, "expected a name after '.'");
                 continue;
             }
             return name;
@@ -128,8 +149,10 @@ private:
     std::int64_t Integer(const Token& token) {
         std::size_t start = pos_;
         if (text_[pos_] == '-' || text_[pos_] == '+') Advance();
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) Advance();
-        if (pos_ < text_.size() && IsLetter(text_[pos_])) Fail(line_, column_, "unexpected letter after a number");
+        while (pos_ < text_.size() && IsDigit(text_[pos_]))
+            Advance();
+        if (pos_ < text_.size() && IsLetter(text_[pos_]))
+            Fail(line_, column_, "unexpected letter after a number");
         std::string_view digits = text_.substr(start, pos_ - start);
         if (digits.front() == '+') digits.remove_prefix(1);
         std::int64_t value = 0;
@@ -172,7 +195,8 @@ private:
                     Advance();
                 }
                 if (digits == 0) Fail(line, column, "expected a character code after '#'");
-                if (code > 127) Fail(line, column, "character code #" + std::to_string(code) + " is above 127");
+                if (code > 127)
+                    Fail(line, column, "character code #" + std::to_string(code) + " is above 127");
                 text += char(code);
             } else {
                 break;
@@ -196,12 +220,15 @@ public:
 
     FormObject Parse() {
         FormObject root = Object(1);
-        if (current_.Kind != TokenKind::End) Fail(current_, "expected the end of the text after the root object");
+        if (current_.Kind != TokenKind::End)
+            Fail(current_, "expected the end of the text after the root object");
         return root;
     }
 
 private:
-    [[noreturn]] void Fail(const Token& at, std::string_view what) const { lexer_.Fail(at.Line, at.Column, what); }
+    [[noreturn]] void Fail(const Token& at, std::string_view what) const {
+        lexer_.Fail(at.Line, at.Column, what);
+    }
 
     [[noreturn]] void Expected(std::string_view what) const {
         Fail(current_, "expected " + std::string(what) + ", found " + std::string(Describe(current_)) +
@@ -247,19 +274,23 @@ private:
         while (AtKeyword("object")) {
             object.Children.push_back(Object(depth + 1));
             if (current_.Kind == TokenKind::Name && next_.Kind == TokenKind::Equals)
-                Fail(current_, "property " + current_.Text + " follows a child object; properties come first");
+                Fail(current_,
+                     "property " + current_.Text + " follows a child object; properties come first");
         }
-        if (!AtKeyword("end")) Expected(object.Properties.empty() && object.Children.empty()
-                                            ? "a property, 'object' or 'end'"
-                                            : "another property, 'object' or 'end'");
+        if (!AtKeyword("end"))
+            Expected(object.Properties.empty() && object.Children.empty()
+                         ? "a property, 'object' or 'end'"
+                         : "another property, 'object' or 'end'");
         Take();
         return object;
     }
 
     FormValue Value(std::size_t depth) {
         switch (current_.Kind) {
-            case TokenKind::Integer: return Take().Integer;
-            case TokenKind::String: return Take().Text;
+            case TokenKind::Integer:
+                return Take().Integer;
+            case TokenKind::String:
+                return Take().Text;
             case TokenKind::Name: {
                 if (AtKeyword("true") || AtKeyword("false")) {
                     bool value = AtKeyword("true");
@@ -282,7 +313,8 @@ private:
                 Take();
                 return list;
             }
-            default: Expected("a value");
+            default:
+                Expected("a value");
         }
     }
 
@@ -304,12 +336,14 @@ void PrintString(std::string& out, std::string_view text) {
             out += '\'';
             quoted = printable;
         }
-        if (!printable)
-            out += "#" + std::to_string(byte);
-        else if (c == '\'')
+        if (!printable) {
+            out += '#';
+            out += std::to_string(byte);
+        } else if (c == '\'') {
             out += "''";
-        else
+        } else {
             out += c;
+        }
     }
     if (quoted) out += '\'';
 }
@@ -357,7 +391,8 @@ void PrintObject(std::string& out, const FormObject& object, std::size_t indent)
         PrintValue(out, property.Value, indent + 2);
         out += '\n';
     }
-    for (const FormObject& child : object.Children) PrintObject(out, child, indent + 2);
+    for (const FormObject& child : object.Children)
+        PrintObject(out, child, indent + 2);
     out.append(indent, ' ');
     out += "end\n";
 }

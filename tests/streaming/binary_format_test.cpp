@@ -23,7 +23,9 @@ std::string ReadSource(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::byte> CompileUnit1() { return WriteFormStream(ParseFormText(ReadSource("src/unit1.form"), "unit1.form")); }
+std::vector<std::byte> CompileUnit1() {
+    return WriteFormStream(ParseFormText(ReadSource("src/unit1.form"), "unit1.form"));
+}
 
 // ---- The main window's description against Part 1.2's tables ---------------
 
@@ -102,7 +104,7 @@ TEST(Unit1Form, UsesTheSmallestTags) {
     Bytes head;
     head << "TPF0";
     head.Short("TForm1").Short("Form1");
-    head.Short("Left") << 3 << 0x5E << 0x01;  // 350 needs int16
+    head.Short("Left") << 3 << 0x5E << 0x01;    // 350 needs int16
     head.Short("Height") << 3 << 0xF0 << 0x00;  // 240 does not fit int8
     ASSERT_GE(stream.size(), head.Data().size());
     EXPECT_TRUE(std::equal(head.Data().begin(), head.Data().end(), stream.begin()));
@@ -134,7 +136,9 @@ Bytes OneProperty(const Bytes& value) {
     return bytes;
 }
 
-FormObject OnePropertyTree(FormValue value) { return FormObject{"TX", "X", {{"P", std::move(value), 0}}, {}, 0}; }
+FormObject OnePropertyTree(FormValue value) {
+    return FormObject{"TX", "X", {{"P", std::move(value), 0}}, {}, 0};
+}
 
 struct TagCase {
     const char* Name;
@@ -213,13 +217,13 @@ TEST_P(DecodeOnlyTest, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     WiderTags, DecodeOnlyTest,
-    ::testing::Values(DecodeOnlyCase{"Int16Small", Bytes() << 3 << 0xFF << 0xFF, -1},
-                      DecodeOnlyCase{"Int32Small", Bytes() << 4 << 5 << 0 << 0 << 0, 5},
-                      DecodeOnlyCase{"Int64Small", Bytes() << 19 << 0xFE << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF
-                                                           << 0xFF << 0xFF,
-                                     -2},
-                      DecodeOnlyCase{"LongStringShort", Bytes() << 12 << 2 << 0 << 0 << 0 << "ab", "ab"},
-                      DecodeOnlyCase{"Utf8String", Bytes() << 20 << 3 << 0 << 0 << 0 << "\xC3\xA9!", "\xC3\xA9!"}),
+    ::testing::Values(
+        DecodeOnlyCase{"Int16Small", Bytes() << 3 << 0xFF << 0xFF, -1},
+        DecodeOnlyCase{"Int32Small", Bytes() << 4 << 5 << 0 << 0 << 0, 5},
+        DecodeOnlyCase{"Int64Small",
+                       Bytes() << 19 << 0xFE << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF, -2},
+        DecodeOnlyCase{"LongStringShort", Bytes() << 12 << 2 << 0 << 0 << 0 << "ab", "ab"},
+        DecodeOnlyCase{"Utf8String", Bytes() << 20 << 3 << 0 << 0 << 0 << "\xC3\xA9!", "\xC3\xA9!"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Damaged streams ----------------------------------------------------------
@@ -237,8 +241,10 @@ constexpr std::size_t kValueOffset = 4 + 3 + 2 + 2;  // where Property's value s
 
 Bytes NestedObjects(std::size_t depth) {
     Bytes bytes = Header();
-    for (std::size_t i = 0; i < depth; ++i) bytes.Short("TX").Short("") << 0;
-    for (std::size_t i = 0; i < depth; ++i) bytes << 0;
+    for (std::size_t i = 0; i < depth; ++i)
+        bytes.Short("TX").Short("") << 0;
+    for (std::size_t i = 0; i < depth; ++i)
+        bytes << 0;
     return bytes;
 }
 
@@ -272,17 +278,22 @@ std::vector<DamagedCase> DamagedCases() {
         {"BadObjectName", Header().Short("TX").Short("a b") << 0 << 0, 7, "invalid object name"},
         {"ObjectFlags", Header() << 0xF1 << 2 << "TX" << 0 << 0, 4, "object flags"},
         {"NoPropertyEnd", Header().Short("TX").Short("X"), 9, "end of the properties"},
-        {"BadPropertyName", Header().Short("TX").Short("X").Short("P-Q") << 9 << 0 << 0, 9, "invalid property name"},
+        {"BadPropertyName", Header().Short("TX").Short("X").Short("P-Q") << 9 << 0 << 0, 9,
+         "invalid property name"},
         {"NoValue", Property(Bytes()), kValueOffset, "value tag"},
         {"EndTagAsValue", Property(Bytes() << 0) << 0 << 0, kValueOffset, "outside a list"},
         {"UnknownTag", Property(Bytes() << 0xFF) << 0 << 0, kValueOffset, "unknown value tag 255"},
-        {"ExtendedTag", Property(Bytes() << 5 << Chars(10)) << 0 << 0, kValueOffset, "value tag 5 (extended)"},
-        {"BinaryTag", Property(Bytes() << 10 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset, "value tag 10 (binary)"},
+        {"ExtendedTag", Property(Bytes() << 5 << Chars(10)) << 0 << 0, kValueOffset,
+         "value tag 5 (extended)"},
+        {"BinaryTag", Property(Bytes() << 10 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
+         "value tag 10 (binary)"},
         {"SetTag", Property(Bytes() << 11 << 0) << 0 << 0, kValueOffset, "value tag 11 (set)"},
         {"NilTag", Property(Bytes() << 13) << 0 << 0, kValueOffset, "value tag 13 (nil)"},
         {"CollectionTag", Property(Bytes() << 14 << 0) << 0 << 0, kValueOffset, "value tag 14 (collection)"},
-        {"SingleTag", Property(Bytes() << 15 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset, "value tag 15 (single)"},
-        {"CurrencyTag", Property(Bytes() << 16 << Chars(8)) << 0 << 0, kValueOffset, "value tag 16 (currency)"},
+        {"SingleTag", Property(Bytes() << 15 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
+         "value tag 15 (single)"},
+        {"CurrencyTag", Property(Bytes() << 16 << Chars(8)) << 0 << 0, kValueOffset,
+         "value tag 16 (currency)"},
         {"DateTag", Property(Bytes() << 17 << Chars(8)) << 0 << 0, kValueOffset, "value tag 17 (date)"},
         {"WideStringTag", Property(Bytes() << 18 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
          "value tag 18 (wide string)"},
@@ -295,7 +306,8 @@ std::vector<DamagedCase> DamagedCases() {
         {"ShortStringPastEnd", Property(Bytes() << 6 << 200 << "abc"), kValueOffset + 1, "runs past the end"},
         {"LongStringPastEnd", Property(Bytes() << 12 << 0xFF << 0xFF << 0xFF << 0x7F << "a") << 0 << 0,
          kValueOffset + 1, "runs past the end"},
-        {"LongStringLengthTruncated", Property(Bytes() << 12 << 0xFF << 0xFF), kValueOffset + 1, "long string"},
+        {"LongStringLengthTruncated", Property(Bytes() << 12 << 0xFF << 0xFF), kValueOffset + 1,
+         "long string"},
         {"Utf8StringPastEnd", Property(Bytes() << 20 << 0xFF << 0xFF << 0xFF << 0xFF) << 0 << 0,
          kValueOffset + 1, "runs past the end"},
         {"BadIdent", Property(Bytes() << 7 << 3 << "a b") << 0 << 0, kValueOffset, "invalid identifier"},
@@ -341,9 +353,10 @@ TEST(DamagedStream, NamesObjectPathAndProperty) {
         ReadFormStream(stream);
         FAIL() << "accepted";
     } catch (const EStreamError& error) {
-        EXPECT_EQ(error.Message(), "unsupported value tag 5 (extended) (in Form1.Radiogroup1, property Items.Strings, "
-                                   "at byte offset " +
-                                       std::to_string(tag) + ")");
+        EXPECT_EQ(error.Message(),
+                  "unsupported value tag 5 (extended) (in Form1.Radiogroup1, property Items.Strings, "
+                  "at byte offset " +
+                      std::to_string(tag) + ")");
     }
 }
 

@@ -105,9 +105,9 @@ public:
 };
 
 const TClassInfo& TFancyWidget::StaticClass() {
-    static const TClassInfo info("TFancyWidget", &TWidget::StaticClass(), [](TComponent& owner) -> TComponent& {
-        return TComponent::Create<TFancyWidget>(owner);
-    });
+    static const TClassInfo info(
+        "TFancyWidget", &TWidget::StaticClass(),
+        [](TComponent& owner) -> TComponent& { return TComponent::Create<TFancyWidget>(owner); });
     return info;
 }
 
@@ -120,8 +120,9 @@ public:
 };
 
 const TClassInfo& TBox::StaticClass() {
-    static const TClassInfo info("TBox", &TComponent::StaticClass(),
-                                 [](TComponent& owner) -> TComponent& { return TComponent::Create<TBox>(owner); });
+    static const TClassInfo info("TBox", &TComponent::StaticClass(), [](TComponent& owner) -> TComponent& {
+        return TComponent::Create<TBox>(owner);
+    });
     return info;
 }
 
@@ -178,7 +179,9 @@ protected:
     }
     ~ReaderTest() override { gEvents = nullptr; }
 
-    std::vector<std::byte> Stream(std::string_view text) { return WriteFormStream(ParseFormText(text, "test.form")); }
+    std::vector<std::byte> Stream(std::string_view text) {
+        return WriteFormStream(ParseFormText(text, "test.form"));
+    }
 
     // Reads `text` into a fresh form, expecting an error of type E; returns its message.
     template <class E>
@@ -241,7 +244,8 @@ TEST_F(ReaderTest, BindsChildrenToFieldsByName) {
     EXPECT_EQ(form.Box1, &form.Components(1));
     EXPECT_EQ(form.Button2, &form.Components(3));
     EXPECT_EQ(form.Button2->ClassName(), "TFancyWidget");
-    for (std::size_t i = 0; i < form.ComponentCount(); ++i) EXPECT_EQ(form.Components(i).Owner(), &form);
+    for (std::size_t i = 0; i < form.ComponentCount(); ++i)
+        EXPECT_EQ(form.Components(i).Owner(), &form);
     // Parents follow the nesting.
     EXPECT_EQ(form.Button1->Parent, &form);
     EXPECT_EQ(form.Box1->Parent, &form);
@@ -275,8 +279,9 @@ TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
 TEST_F(ReaderTest, CallsLoadedOnceEachAfterEverythingIsRead) {
     TTestForm form;
     ReadComponent(Stream(kForm), form, classes);
-    EXPECT_THAT(events, ElementsAre("Loaded Button1 while loading", "Loaded Inner while loading",
-                                    "Loaded Button2 while loading", "Loaded Loose while loading", "Loaded Form1"));
+    EXPECT_THAT(events,
+                ElementsAre("Loaded Button1 while loading", "Loaded Inner while loading",
+                            "Loaded Button2 while loading", "Loaded Loose while loading", "Loaded Form1"));
     EXPECT_FALSE(form.Loading());
     EXPECT_FALSE(form.Button1->Loading());
 }
@@ -297,16 +302,18 @@ TEST_F(ReaderTest, ReadsTheCompiledMainWindowShape) {
 }
 
 TEST_F(ReaderTest, ErrorsNameTheByteOffset) {
-    std::vector<std::byte> stream = Stream("object Form1: TTestForm\n  object Button1: TWidget\n    Left = 'x'\n  end\nend\n");
+    std::vector<std::byte> stream =
+        Stream("object Form1: TTestForm\n  object Button1: TWidget\n    Left = 'x'\n  end\nend\n");
     std::size_t offset = ReadFormStream(stream).Children[0].Properties[0].Offset;
     TTestForm form;
     try {
         ReadComponent(stream, form, classes);
         FAIL() << "accepted";
     } catch (const EPropertyError& error) {
-        EXPECT_EQ(error.Message(), "the property needs an integer, not a string (in Form1.Button1, property Left, "
-                                   "at byte offset " +
-                                       std::to_string(offset) + ")");
+        EXPECT_EQ(error.Message(),
+                  "the property needs an integer, not a string (in Form1.Button1, property Left, "
+                  "at byte offset " +
+                      std::to_string(offset) + ")");
     }
 }
 
@@ -341,32 +348,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
         ReadErrorCase{"UnknownNestedHead", WIDGET("    Margins.Gap = 1"), "has no property Margins",
                       "property Margins.Gap"},
-        ReadErrorCase{"UnknownNestedMember", WIDGET("    Spacing.Width = 1"), "class TSpacing has no property Width",
-                      "property Spacing.Width"},
+        ReadErrorCase{"UnknownNestedMember", WIDGET("    Spacing.Width = 1"),
+                      "class TSpacing has no property Width", "property Spacing.Width"},
         ReadErrorCase{"DotsIntoNonObject", WIDGET("    Left.Gap = 1"), "has no members", "property Left.Gap"},
         ReadErrorCase{"ObjectSetWhole", WIDGET("    Spacing = 1"), "only its members", "property Spacing"},
-        ReadErrorCase{"IntegerFromString", WIDGET("    Left = '1'"), "needs an integer, not a string", "Left"},
+        ReadErrorCase{"IntegerFromString", WIDGET("    Left = '1'"), "needs an integer, not a string",
+                      "Left"},
         ReadErrorCase{"IntegerOutOfRange", WIDGET("    Left = 2147483648"), "out of the 32-bit integer range",
                       "Left"},
-        ReadErrorCase{"IntegerBelowRange", WIDGET("    Left = -2147483649"), "out of the 32-bit integer range",
-                      "Left"},
-        ReadErrorCase{"BooleanFromInteger", WIDGET("    Enabled = 1"), "needs a boolean, not an integer", "Enabled"},
+        ReadErrorCase{"IntegerBelowRange", WIDGET("    Left = -2147483649"),
+                      "out of the 32-bit integer range", "Left"},
+        ReadErrorCase{"BooleanFromInteger", WIDGET("    Enabled = 1"), "needs a boolean, not an integer",
+                      "Enabled"},
         ReadErrorCase{"StringFromIdent", WIDGET("    Caption = Hello"), "needs a string, not an identifier",
                       "Caption"},
-        ReadErrorCase{"StringListFromString", WIDGET("    Items = 'Blue'"), "needs a list of strings, not a string",
-                      "Items"},
+        ReadErrorCase{"StringListFromString", WIDGET("    Items = 'Blue'"),
+                      "needs a list of strings, not a string", "Items"},
         ReadErrorCase{"StringListWithInteger", WIDGET("    Items = ('Blue' 2)"), "the list holds an integer",
                       "Items"},
-        ReadErrorCase{"EnumFromInteger", WIDGET("    Spacing.Layout = 1"), "needs an identifier, not an integer",
-                      "Spacing.Layout"},
+        ReadErrorCase{"EnumFromInteger", WIDGET("    Spacing.Layout = 1"),
+                      "needs an identifier, not an integer", "Spacing.Layout"},
         ReadErrorCase{"UnknownEnumName", WIDGET("    Spacing.Layout = lyDiagonal"),
                       "lyDiagonal is not one of the property's values (lyNone, lyRows, lyColumns)",
                       "Spacing.Layout"},
-        ReadErrorCase{"EventFromString", WIDGET("    OnClick = 'Button1Click'"), "needs the identifier of a handler",
-                      "OnClick"},
+        ReadErrorCase{"EventFromString", WIDGET("    OnClick = 'Button1Click'"),
+                      "needs the identifier of a handler", "OnClick"},
         ReadErrorCase{"UnknownHandler", WIDGET("    OnClick = Button9Click"),
-                      "class TTestForm has no published method \"Button9Click\"", "in Form1.Button1, property OnClick"},
-        ReadErrorCase{"SetterError", WIDGET("    Strict = -1"), "Strict cannot be negative", "property Strict"}),
+                      "class TTestForm has no published method \"Button9Click\"",
+                      "in Form1.Button1, property OnClick"},
+        ReadErrorCase{"SetterError", WIDGET("    Strict = -1"), "Strict cannot be negative",
+                      "property Strict"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ReaderTest, UnknownClassIsRejected) {
@@ -413,10 +424,11 @@ TEST_F(ReaderTest, DamagedBytesAreStreamErrors) {
 
 TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
     TTestForm form;
-    EXPECT_THROW(ReadComponent(Stream(InForm("  object Button1: TWidget\n  end\n  object Box1: TBox\n"
-                                             "    object Inner: TWidget\n      Left = 'x'\n    end\n  end\n")),
-                               form, classes),
-                 EPropertyError);
+    EXPECT_THROW(
+        ReadComponent(Stream(InForm("  object Button1: TWidget\n  end\n  object Box1: TBox\n"
+                                    "    object Inner: TWidget\n      Left = 'x'\n    end\n  end\n")),
+                      form, classes),
+        EPropertyError);
     // Both are owned by the form, which frees them; the sanitizers check.
     EXPECT_EQ(form.ComponentCount(), 3u);
     EXPECT_EQ(form.Button1, &form.Components(0));

@@ -15,7 +15,8 @@ public:
         return *this;
     }
     Bytes& operator<<(std::string_view text) {
-        for (char c : text) *this << int(std::uint8_t(c));
+        for (char c : text)
+            *this << int(std::uint8_t(c));
         return *this;
     }
     // A short string: its length byte, then its bytes.

@@ -74,8 +74,8 @@ TEST_P(SyntaxErrorTest, ReportsLineAndColumn) {
     } catch (const EFormSyntaxError& error) {
         EXPECT_EQ(error.Line(), c.Line);
         EXPECT_EQ(error.Column(), c.Column);
-        EXPECT_THAT(error.Message(),
-                    StartsWith("test.form:" + std::to_string(c.Line) + ":" + std::to_string(c.Column) + ": "));
+        EXPECT_THAT(error.Message(), StartsWith("test.form:" + std::to_string(c.Line) + ":" +
+                                                std::to_string(c.Column) + ": "));
         EXPECT_THAT(error.Message(), HasSubstr(c.What));
     }
 }
@@ -89,17 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxErrorCase{"MissingEnd", "object A: TA\n  Left = 1\n", 3, 1, "found the end of the text"},
         SyntaxErrorCase{"MissingValue", "object A: TA\n  Left = )\nend\n", 2, 10, "expected a value"},
         SyntaxErrorCase{"MissingEquals", "object A: TA\n  Left 1\nend\n", 2, 3, "expected a property"},
-        SyntaxErrorCase{"UnterminatedString", "object A: TA\n  Caption = 'abc\nend\n", 2, 13, "unterminated string"},
-        SyntaxErrorCase{"BadCharacter", "object A: TA\n  Left = 1;\nend\n", 2, 11, "unexpected character ';'"},
+        SyntaxErrorCase{"UnterminatedString", "object A: TA\n  Caption = 'abc\nend\n", 2, 13,
+                        "unterminated string"},
+        SyntaxErrorCase{"BadCharacter", "object A: TA\n  Left = 1;\nend\n", 2, 11,
+                        "unexpected character ';'"},
         SyntaxErrorCase{"ControlCharacter", "object A: TA\n\x01\nend\n", 2, 1, "unexpected character #1"},
         SyntaxErrorCase{"IntegerTooLarge", "object A: TA\n  Left = 99999999999999999999\nend\n", 2, 10,
                         "out of the 64-bit range"},
-        SyntaxErrorCase{"LetterAfterNumber", "object A: TA\n  Left = 12px\nend\n", 2, 12, "letter after a number"},
+        SyntaxErrorCase{"LetterAfterNumber", "object A: TA\n  Left = 12px\nend\n", 2, 12,
+                        "letter after a number"},
         SyntaxErrorCase{"CharCodeTooLarge", "object A: TA\n  Caption = 'a'#300\nend\n", 2, 16, "above 127"},
-        SyntaxErrorCase{"CharCodeWithoutDigits", "object A: TA\n  Caption = #x\nend\n", 2, 13, "character code"},
-        SyntaxErrorCase{"DottedIdentifierValue", "object A: TA\n  OnClick = A.B\nend\n", 2, 13, "may not contain"},
+        SyntaxErrorCase{"CharCodeWithoutDigits", "object A: TA\n  Caption = #x\nend\n", 2, 13,
+                        "character code"},
+        SyntaxErrorCase{"DottedIdentifierValue", "object A: TA\n  OnClick = A.B\nend\n", 2, 13,
+                        "may not contain"},
         SyntaxErrorCase{"DotWithoutName", "object A: TA\n  Items. = 1\nend\n", 2, 9, "name after '.'"},
-        SyntaxErrorCase{"UnclosedList", "object A: TA\n  Items = (\n    'a'\n", 4, 1, "expected a value or ')'"},
+        SyntaxErrorCase{"UnclosedList", "object A: TA\n  Items = (\n    'a'\n", 4, 1,
+                        "expected a value or ')'"},
         SyntaxErrorCase{"PropertyAfterChild", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend\n", 4, 3,
                         "properties come first"},
         SyntaxErrorCase{"TextAfterRoot", "object A: TA\nend\nobject B: TB\nend\n", 3, 1, "end of the text"}),
@@ -107,16 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseFormText, LimitsNesting) {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "object TX\n";
-    for (int i = 0; i < 40; ++i) text += "end\n";
+    for (int i = 0; i < 40; ++i)
+        text += "object TX\n";
+    for (int i = 0; i < 40; ++i)
+        text += "end\n";
     EXPECT_THROW(ParseFormText(text), EFormSyntaxError);
     std::string lists = "object A: TA\n  P = " + std::string(40, '(') + std::string(40, ')') + "\nend\n";
     EXPECT_THROW(ParseFormText(lists), EFormSyntaxError);
 }
 
 TEST(PrintFormText, PrintsTheIndentedSyntax) {
-    FormObject form{"TForm1", "Form1", {{"Left", 350, 0}, {"Items.Strings", FormList{"Blue", "Red"}, 0}}, {}, 0};
-    form.Children.push_back(FormObject{"TButton", "Button1", {{"OnClick", FormIdent{"Button1Click"}, 0}}, {}, 0});
+    FormObject form{
+        "TForm1", "Form1", {{"Left", 350, 0}, {"Items.Strings", FormList{"Blue", "Red"}, 0}}, {}, 0};
+    form.Children.push_back(
+        FormObject{"TButton", "Button1", {{"OnClick", FormIdent{"Button1Click"}, 0}}, {}, 0});
     EXPECT_EQ(PrintFormText(form),
               "object Form1: TForm1\n"
               "  Left = 350\n"

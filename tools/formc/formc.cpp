@@ -53,9 +53,12 @@ void WriteFile(const std::string& path, std::string_view data) {
 std::string RcString(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"') out += "\"\"";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '"')
+            out += "\"\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -77,7 +80,8 @@ int Compile(const std::string& input, const std::string& output, const std::stri
         throw ToolError{input + ": " + error.Message()};
     }
     // The stream must read back as the same tree, or the format is broken.
-    if (!(cl::ReadFormStream(stream) == form)) throw ToolError{input + ": the stream does not read back the same"};
+    if (!(cl::ReadFormStream(stream) == form))
+        throw ToolError{input + ": the stream does not read back the same"};
     WriteFile(output, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
     if (!rc.empty()) {
         std::string path = fs::absolute(fs::path(output)).lexically_normal().generic_string();
@@ -112,8 +116,10 @@ int main(int argc, char** argv) {
     try {
         if (args.size() >= 3 && args[0] == "compile") {
             std::string rc;
-            if (args.size() == 5 && args[3] == "--rc") rc = args[4];
-            else if (args.size() != 3) return Usage();
+            if (args.size() == 5 && args[3] == "--rc")
+                rc = args[4];
+            else if (args.size() != 3)
+                return Usage();
             return Compile(args[1], args[2], rc);
         }
         if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
