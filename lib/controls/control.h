@@ -92,7 +92,7 @@ protected:
     TControl() = default;
 
     virtual WidgetKind Kind() const = 0;
-    // Brings a new native widget up to date with state beyond the spec's.
+    // Brings a new native widget up to date with state that WidgetSpec lacks.
     virtual void WidgetCreated() {}
     // Places the children; called when the client area changes.
     virtual void ArrangeChildren() {}

@@ -27,7 +27,7 @@ std::vector<std::byte> CompileUnit1() {
     return WriteFormStream(ParseFormText(ReadSource("src/unit1.form"), "unit1.form"));
 }
 
-// ---- The main window's description against Part 1.2's tables ---------------
+// ---- The main window's description against its tables -----------------------
 
 FormIdent Id(std::string name) { return FormIdent{std::move(name)}; }
 

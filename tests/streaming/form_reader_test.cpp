@@ -287,7 +287,7 @@ TEST_F(ReaderTest, CallsLoadedOnceEachAfterEverythingIsRead) {
 }
 
 TEST_F(ReaderTest, ReadsTheCompiledMainWindowShape) {
-    // Part 1.2's order: fields Button1, Button2, Radiogroup1; stream order
+    // The main window's order: fields Button1, Button2, Radiogroup1; stream order
     // Button1, Radiogroup1, Button2.
     TTestForm form;
     ReadComponent(Stream("object Form1: TTestForm\n"
