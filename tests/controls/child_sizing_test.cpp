@@ -20,6 +20,7 @@ GridLayout OneColumn(TChildControlResizeStyle enlarge, TChildControlResizeStyle 
 }
 
 struct GridCase {
+    const char* name;
     const char* what;
     GridLayout sizing;
     Rect client;
@@ -43,36 +44,43 @@ GridLayout TwoPerRow() {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ArrangeInGridTest,
-    ::testing::Values(GridCase{"two choices grow alike to fill the client area, 6 pixels from each side",
-                               OneColumn(crsHomogenousChildResize, crsScaleChilds),
-                               {2, 23, 181, 80},
-                               {{39, 17}, {34, 17}},
-                               {{8, 23, 169, 40}, {8, 63, 169, 40}}},
-                      GridCase{"a remainder goes to the first rows",
-                               OneColumn(crsHomogenousChildResize, crsScaleChilds),
-                               {0, 0, 100, 41},
-                               {{30, 10}, {30, 10}},
-                               {{6, 0, 88, 21}, {6, 21, 88, 20}}},
-                      GridCase{"too small: scaled down in proportion",
-                               OneColumn(crsHomogenousChildResize, crsScaleChilds),
-                               {0, 0, 40, 30},
-                               {{40, 20}, {40, 40}},
-                               {{6, 0, 28, 10}, {6, 10, 28, 20}}},
-                      GridCase{"anchor aligning keeps the preferred sizes",
-                               OneColumn(crsAnchorAligning, crsAnchorAligning),
-                               {0, 0, 200, 100},
-                               {{50, 17}, {30, 17}},
-                               {{6, 0, 50, 17}, {6, 17, 50, 17}}},
-                      GridCase{"space resize spreads the room around the rows",
-                               OneColumn(crsHomogenousSpaceResize, crsAnchorAligning),
-                               {0, 0, 62, 50},
-                               {{50, 10}, {50, 10}},
-                               {{6, 10, 50, 10}, {6, 30, 50, 10}}},
-                      GridCase{"left to right, then top to bottom, two per row",
-                               TwoPerRow(),
-                               {0, 0, 116, 40},
-                               {{20, 10}, {20, 10}, {20, 10}},
-                               {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
-                      GridCase{"no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
+    ::testing::Values(
+        GridCase{"HomogenousFill",
+                 "two choices grow alike to fill the client area, 6 pixels from each side",
+                 OneColumn(crsHomogenousChildResize, crsScaleChilds),
+                 {2, 23, 181, 80},
+                 {{39, 17}, {34, 17}},
+                 {{8, 23, 169, 40}, {8, 63, 169, 40}}},
+        GridCase{"RemainderToFirstRows",
+                 "a remainder goes to the first rows",
+                 OneColumn(crsHomogenousChildResize, crsScaleChilds),
+                 {0, 0, 100, 41},
+                 {{30, 10}, {30, 10}},
+                 {{6, 0, 88, 21}, {6, 21, 88, 20}}},
+        GridCase{"ScaledDown",
+                 "too small: scaled down in proportion",
+                 OneColumn(crsHomogenousChildResize, crsScaleChilds),
+                 {0, 0, 40, 30},
+                 {{40, 20}, {40, 40}},
+                 {{6, 0, 28, 10}, {6, 10, 28, 20}}},
+        GridCase{"AnchorAligning",
+                 "anchor aligning keeps the preferred sizes",
+                 OneColumn(crsAnchorAligning, crsAnchorAligning),
+                 {0, 0, 200, 100},
+                 {{50, 17}, {30, 17}},
+                 {{6, 0, 50, 17}, {6, 17, 50, 17}}},
+        GridCase{"SpaceResize",
+                 "space resize spreads the room around the rows",
+                 OneColumn(crsHomogenousSpaceResize, crsAnchorAligning),
+                 {0, 0, 62, 50},
+                 {{50, 10}, {50, 10}},
+                 {{6, 10, 50, 10}, {6, 30, 50, 10}}},
+        GridCase{"TwoPerRow",
+                 "left to right, then top to bottom, two per row",
+                 TwoPerRow(),
+                 {0, 0, 116, 40},
+                 {{20, 10}, {20, 10}, {20, 10}},
+                 {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
+        GridCase{"NoLayout", "no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
 
 }  // namespace
