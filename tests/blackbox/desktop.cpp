@@ -52,7 +52,8 @@ Process::~Process() {
 bool Process::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> Process::WaitForExit(std::chrono::milliseconds timeout) {
-    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+        return std::nullopt;
     DWORD status = 0;
     GetExitCodeProcess(process_, &status);
     return status;
@@ -72,7 +73,8 @@ std::wstring Text(HWND window) {
 }
 
 std::wstring NormalizedLines(std::wstring text) {
-    for (std::size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;) text.erase(at, 1);
+    for (std::size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
+        text.erase(at, 1);
     return text;
 }
 

@@ -32,7 +32,8 @@ constexpr GroupState DisabledRed{false, false, false, false, true};
 
 std::vector<std::wstring> Texts(const std::vector<HWND>& windows) {
     std::vector<std::wstring> texts;
-    for (HWND window : windows) texts.push_back(Text(window));
+    for (HWND window : windows)
+        texts.push_back(Text(window));
     return texts;
 }
 
@@ -61,8 +62,8 @@ protected:
     }
 
     GroupState State() const {
-        return {IsWindowEnabled(group_) != FALSE, IsWindowEnabled(blue_) != FALSE, IsWindowEnabled(red_) != FALSE,
-                IsChecked(blue_), IsChecked(red_)};
+        return {IsWindowEnabled(group_) != FALSE, IsWindowEnabled(blue_) != FALSE,
+                IsWindowEnabled(red_) != FALSE, IsChecked(blue_), IsChecked(red_)};
     }
 
     // Input is handled in order, so once a later action shows its effect the
@@ -76,8 +77,9 @@ protected:
         if (WaitUntil([&] { return IsWithin(FocusedWindow(form_), expected); }))
             return ::testing::AssertionSuccess();
         HWND focus = FocusedWindow(form_);
-        return ::testing::AssertionFailure() << "the focus did not reach \"" << ::testing::PrintToString(Text(expected))
-                                             << "\"; it is on " << ::testing::PrintToString(Text(focus));
+        return ::testing::AssertionFailure()
+               << "the focus did not reach \"" << ::testing::PrintToString(Text(expected)) << "\"; it is on "
+               << ::testing::PrintToString(Text(focus));
     }
 
     std::unique_ptr<Process> program_;

@@ -28,12 +28,16 @@ DWORD ControlStyle(const WidgetSpec& spec) {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     if (spec.TabStop) style |= WS_TABSTOP;
     switch (spec.Kind) {
-    case WidgetKind::PushButton: return style | BS_PUSHBUTTON;
-    // The group box parents its radio buttons, so it must not paint over them.
-    case WidgetKind::GroupBox: return style | BS_GROUPBOX | WS_CLIPCHILDREN;
-    // Not an automatic radio button: the library owns the selection.
-    case WidgetKind::RadioButton: return style | BS_RADIOBUTTON;
-    case WidgetKind::Form: break;
+        case WidgetKind::PushButton:
+            return style | BS_PUSHBUTTON;
+        // The group box parents its radio buttons, so it must not paint over them.
+        case WidgetKind::GroupBox:
+            return style | BS_GROUPBOX | WS_CLIPCHILDREN;
+        // Not an automatic radio button: the library owns the selection.
+        case WidgetKind::RadioButton:
+            return style | BS_RADIOBUTTON;
+        case WidgetKind::Form:
+            break;
     }
     return style;
 }
@@ -151,14 +155,16 @@ Size Win32Widget::PreferredSize() const {
     }
     const Size text = TextExtent();
     switch (kind_) {
-    case WidgetKind::PushButton: return {text.Width + ButtonPaddingX, text.Height + ButtonPaddingY};
-    case WidgetKind::RadioButton: {
-        const int check = GetSystemMetrics(SM_CXMENUCHECK);
-        return {check + CheckGap + text.Width, std::max(check, text.Height) + 2};
-    }
-    case WidgetKind::GroupBox:
-        return {text.Width + 2 * ButtonPaddingX, text.Height + 2 * GroupFrame};
-    case WidgetKind::Form: break;
+        case WidgetKind::PushButton:
+            return {text.Width + ButtonPaddingX, text.Height + ButtonPaddingY};
+        case WidgetKind::RadioButton: {
+            const int check = GetSystemMetrics(SM_CXMENUCHECK);
+            return {check + CheckGap + text.Width, std::max(check, text.Height) + 2};
+        }
+        case WidgetKind::GroupBox:
+            return {text.Width + 2 * ButtonPaddingX, text.Height + 2 * GroupFrame};
+        case WidgetKind::Form:
+            break;
     }
     return text;
 }
@@ -247,30 +253,31 @@ LRESULT CALLBACK Win32Widget::FormProc(HWND window, UINT message, WPARAM wParam,
 LRESULT Win32Widget::FormMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_;
     switch (message) {
-    case WM_CLOSE:
-        // The library decides whether and when the form goes away.
-        Notify([](WidgetListener& listener) { listener.NativeCloseRequested(); });
-        return 0;
-    case WM_COMMAND:
-        ForwardCommand(wParam, lParam);
-        return 0;
-    case WM_WINDOWPOSCHANGED: {
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ReportBounds();
-        break;
-    }
-    case WM_ACTIVATE:
-        // Like a dialog, give the focus back to the control that had it.
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && lastFocus_ && IsWindow(lastFocus_) &&
-            IsChild(window, lastFocus_) && IsWindowEnabled(lastFocus_) && IsWindowVisible(lastFocus_)) {
-            ::SetFocus(lastFocus_);
+        case WM_CLOSE:
+            // The library decides whether and when the form goes away.
+            Notify([](WidgetListener& listener) { listener.NativeCloseRequested(); });
             return 0;
+        case WM_COMMAND:
+            ForwardCommand(wParam, lParam);
+            return 0;
+        case WM_WINDOWPOSCHANGED: {
+            const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ReportBounds();
+            break;
         }
-        break;
-    case WM_NCDESTROY:
-        Detach();
-        return DefWindowProcW(window, message, wParam, lParam);
-    default: break;
+        case WM_ACTIVATE:
+            // Like a dialog, give the focus back to the control that had it.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && lastFocus_ && IsWindow(lastFocus_) &&
+                IsChild(window, lastFocus_) && IsWindowEnabled(lastFocus_) && IsWindowVisible(lastFocus_)) {
+                ::SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            Detach();
+            return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -289,48 +296,49 @@ LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     // Listeners may destroy this widget, so nothing below touches it after one has run.
     HWND window = window_;
     switch (message) {
-    case WM_COMMAND:
-        // Radio buttons are children of the group box, which passes their clicks on.
-        ForwardCommand(wParam, lParam);
-        return 0;
-    case WM_ERASEBKGND:
-        // The button class leaves a group box's inside unpainted, and the form
-        // does not paint under its children.
-        if (kind_ == WidgetKind::GroupBox) {
-            RECT area{};
-            GetClientRect(window, &area);
-            FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
-            return 1;
-        }
-        break;
-    case WM_SETFOCUS: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (Win32Widget* form = widgetSet_.Find(GetAncestor(window, GA_ROOT))) form->lastFocus_ = window;
-        Notify([](WidgetListener& listener) { listener.NativeFocusChanged(true); });
-        return result;
-    }
-    case WM_KILLFOCUS: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        Notify([](WidgetListener& listener) { listener.NativeFocusChanged(false); });
-        return result;
-    }
-    case WM_KEYDOWN: {
-        // The button control clicks on Space by itself; Enter on a focused push button
-        // clicks it too, as Windows users expect.
-        constexpr LPARAM repeated = 1 << 30;
-        if (wParam == VK_RETURN && kind_ == WidgetKind::PushButton && !(lParam & repeated)) {
-            Notify([](WidgetListener& listener) { listener.NativeClicked(); });
+        case WM_COMMAND:
+            // Radio buttons are children of the group box, which passes their clicks on.
+            ForwardCommand(wParam, lParam);
             return 0;
+        case WM_ERASEBKGND:
+            // The button class leaves a group box's inside unpainted, and the form
+            // does not paint under its children.
+            if (kind_ == WidgetKind::GroupBox) {
+                RECT area{};
+                GetClientRect(window, &area);
+                FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+                return 1;
+            }
+            break;
+        case WM_SETFOCUS: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            if (Win32Widget* form = widgetSet_.Find(GetAncestor(window, GA_ROOT))) form->lastFocus_ = window;
+            Notify([](WidgetListener& listener) { listener.NativeFocusChanged(true); });
+            return result;
         }
-        break;
-    }
-    case WM_WINDOWPOSCHANGED: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ReportBounds();
-        return result;
-    }
-    default: break;
+        case WM_KILLFOCUS: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            Notify([](WidgetListener& listener) { listener.NativeFocusChanged(false); });
+            return result;
+        }
+        case WM_KEYDOWN: {
+            // The button control clicks on Space by itself; Enter on a focused push button
+            // clicks it too, as Windows users expect.
+            constexpr LPARAM repeated = 1 << 30;
+            if (wParam == VK_RETURN && kind_ == WidgetKind::PushButton && !(lParam & repeated)) {
+                Notify([](WidgetListener& listener) { listener.NativeClicked(); });
+                return 0;
+            }
+            break;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ReportBounds();
+            return result;
+        }
+        default:
+            break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }

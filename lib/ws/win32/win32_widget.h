@@ -38,8 +38,8 @@ public:
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR data);
     LRESULT FormMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Calls the listener; an error it raises is kept for later.

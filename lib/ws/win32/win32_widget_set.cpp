@@ -31,12 +31,18 @@ std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
     // Tab with Ctrl or an arrow with Ctrl means something else to a control.
     if (GetKeyState(VK_CONTROL) < 0) return std::nullopt;
     switch (key) {
-    case VK_TAB: return GetKeyState(VK_SHIFT) < 0 ? NavigationKey::BackTab : NavigationKey::Tab;
-    case VK_LEFT: return NavigationKey::Left;
-    case VK_RIGHT: return NavigationKey::Right;
-    case VK_UP: return NavigationKey::Up;
-    case VK_DOWN: return NavigationKey::Down;
-    default: return std::nullopt;
+        case VK_TAB:
+            return GetKeyState(VK_SHIFT) < 0 ? NavigationKey::BackTab : NavigationKey::Tab;
+        case VK_LEFT:
+            return NavigationKey::Left;
+        case VK_RIGHT:
+            return NavigationKey::Right;
+        case VK_UP:
+            return NavigationKey::Up;
+        case VK_DOWN:
+            return NavigationKey::Down;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -174,8 +180,7 @@ std::optional<std::vector<std::byte>> Win32WidgetSet::FindDataResource(std::stri
 
 bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
     const std::wstring wideName = Widen(name);
-    if (!FindResourceW(GetModuleHandleW(nullptr), wideName.c_str(), RT_GROUP_ICON))
-        return false;
+    if (!FindResourceW(GetModuleHandleW(nullptr), wideName.c_str(), RT_GROUP_ICON)) return false;
     UniqueIcon large = LoadIconSized(wideName, SM_CXICON, SM_CYICON);
     UniqueIcon small = LoadIconSized(wideName, SM_CXSMICON, SM_CYSMICON);
     if (!large) return false;
