@@ -17,16 +17,14 @@ std::string FormatFrame(std::uintptr_t address, const std::optional<FrameInfo>& 
     const std::string hex(digits.data(), end);
     std::string line = "  0x" + std::string(16 - hex.size(), '0') + hex;
     if (info) {
-        if (!info->function.empty())
-            line += "  in " + info->function;
+        if (!info->function.empty()) line += "  in " + info->function;
         line += (info->function.empty() ? "  at " : " at ") + info->file + ":" + std::to_string(info->line);
     }
     return line + "\n";
 }
 
 std::string Demangle(const std::string& symbol) {
-    if (!symbol.starts_with("_Z"))
-        return symbol;
+    if (!symbol.starts_with("_Z")) return symbol;
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> name(
         abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);

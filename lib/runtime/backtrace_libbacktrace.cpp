@@ -18,8 +18,7 @@ struct Unwinding {
 _Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* data) {
     auto& unwinding = *static_cast<Unwinding*>(data);
     const auto ip = static_cast<std::uintptr_t>(_Unwind_GetIP(context));
-    if (ip == 0)
-        return _URC_END_OF_STACK;
+    if (ip == 0) return _URC_END_OF_STACK;
     if (unwinding.skip > 0)
         --unwinding.skip;
     else
@@ -38,7 +37,7 @@ backtrace_state* State() {
 
 int TakeFirstLine(void* data, std::uintptr_t, const char* file, int line, const char* function) {
     if (file == nullptr || line <= 0)
-        return 0;   // no line here; an outer frame of the inlining chain may have one
+        return 0;  // no line here; an outer frame of the inlining chain may have one
     auto& info = *static_cast<std::optional<FrameInfo>*>(data);
     info = FrameInfo{function ? Demangle(function) : std::string(), file, static_cast<std::uint32_t>(line)};
     return 1;
@@ -47,7 +46,7 @@ int TakeFirstLine(void* data, std::uintptr_t, const char* file, int line, const 
 }  // namespace
 
 __attribute__((noinline)) std::vector<std::uintptr_t> CaptureStack() {
-    Unwinding unwinding{{}, 1};   // the first frame is CaptureStack itself
+    Unwinding unwinding{{}, 1};  // the first frame is CaptureStack itself
     _Unwind_Backtrace(CollectFrame, &unwinding);
     return std::move(unwinding.frames);
 }

@@ -11,8 +11,18 @@ namespace {
 
 // Standard opcodes.
 enum : std::uint8_t {
-    kCopy = 1, kAdvancePc, kAdvanceLine, kSetFile, kSetColumn, kNegateStmt, kSetBasicBlock,
-    kConstAddPc, kFixedAdvancePc, kSetPrologueEnd, kSetEpilogueBegin, kSetIsa
+    kCopy = 1,
+    kAdvancePc,
+    kAdvanceLine,
+    kSetFile,
+    kSetColumn,
+    kNegateStmt,
+    kSetBasicBlock,
+    kConstAddPc,
+    kFixedAdvancePc,
+    kSetPrologueEnd,
+    kSetEpilogueBegin,
+    kSetIsa
 };
 // Extended opcodes.
 enum : std::uint8_t { kEndSequence = 1, kSetAddress = 2 };
@@ -20,9 +30,20 @@ enum : std::uint8_t { kEndSequence = 1, kSetAddress = 2 };
 enum : std::uint64_t { kPath = 1, kDirectoryIndex = 2 };
 // Attribute forms that can appear in version 5 entry formats.
 enum : std::uint64_t {
-    kFormBlock2 = 0x03, kFormBlock4 = 0x04, kFormData2 = 0x05, kFormData4 = 0x06, kFormData8 = 0x07,
-    kFormString = 0x08, kFormBlock = 0x09, kFormBlock1 = 0x0a, kFormData1 = 0x0b, kFormSdata = 0x0d,
-    kFormStrp = 0x0e, kFormUdata = 0x0f, kFormData16 = 0x1e, kFormLineStrp = 0x1f
+    kFormBlock2 = 0x03,
+    kFormBlock4 = 0x04,
+    kFormData2 = 0x05,
+    kFormData4 = 0x06,
+    kFormData8 = 0x07,
+    kFormString = 0x08,
+    kFormBlock = 0x09,
+    kFormBlock1 = 0x0a,
+    kFormData1 = 0x0b,
+    kFormSdata = 0x0d,
+    kFormStrp = 0x0e,
+    kFormUdata = 0x0f,
+    kFormData16 = 0x1e,
+    kFormLineStrp = 0x1f
 };
 
 constexpr std::uint32_t kNoFile = UINT32_MAX;
@@ -32,11 +53,9 @@ bool IsAbsolute(std::string_view path) {
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
-    if (dir.empty() || IsAbsolute(name))
-        return std::string(name);
+    if (dir.empty() || IsAbsolute(name)) return std::string(name);
     std::string path(dir);
-    if (!path.ends_with('/') && !path.ends_with('\\'))
-        path += '/';
+    if (!path.ends_with('/') && !path.ends_with('\\')) path += '/';
     path += name;
     return path;
 }
@@ -78,13 +97,13 @@ private:
     std::uint8_t opcodeBase_ = 1;
     std::vector<std::uint8_t> opcodeLengths_;
     std::vector<std::string> dirs_;
-    std::vector<std::uint32_t> files_;   // the unit's file numbers, as indexes into the table's files
+    std::vector<std::uint32_t> files_;  // the unit's file numbers, as indexes into the table's files
 
     // State machine registers.
     std::uint64_t address_ = 0;
     std::uint64_t opIndex_ = 0;
     std::uint64_t file_ = 1;
-    std::uint64_t line_ = 1;   // wraps instead of overflowing on damaged input
+    std::uint64_t line_ = 1;  // wraps instead of overflowing on damaged input
     // The previous row of the current sequence, which the next row closes.
     bool havePrevious_ = false;
     std::uint64_t previousAddress_ = 0;
@@ -94,60 +113,49 @@ private:
 
 bool UnitReader::Read(ByteReader unit, unsigned offsetSize) {
     version_ = unit.U16();
-    if (!unit.Ok() || version_ < 2 || version_ > 5)
-        return false;
+    if (!unit.Ok() || version_ < 2 || version_ > 5) return false;
     if (version_ >= 5) {
         addressSize_ = unit.U8();
-        unit.U8();   // segment selector size
+        unit.U8();  // segment selector size
     }
     const auto headerLength = unit.Unsigned(offsetSize);
     auto header = unit.Split(headerLength);
-    if (!unit.Ok())
-        return false;
+    if (!unit.Ok()) return false;
 
     minInstructionLength_ = header.U8();
     maxOpsPerInstruction_ = version_ >= 4 ? header.U8() : 1;
-    if (maxOpsPerInstruction_ == 0)
-        maxOpsPerInstruction_ = 1;
-    header.U8();   // default_is_stmt: every row counts for a lookup
+    if (maxOpsPerInstruction_ == 0) maxOpsPerInstruction_ = 1;
+    header.U8();  // default_is_stmt: every row counts for a lookup
     lineBase_ = static_cast<std::int8_t>(header.U8());
     lineRange_ = header.U8();
     opcodeBase_ = header.U8();
-    if (!header.Ok() || lineRange_ == 0 || opcodeBase_ == 0)
-        return false;
+    if (!header.Ok() || lineRange_ == 0 || opcodeBase_ == 0) return false;
     opcodeLengths_.resize(opcodeBase_ - 1u);
     for (auto& length : opcodeLengths_)
         length = header.U8();
-    if (!header.Ok())
-        return false;
+    if (!header.Ok()) return false;
     const bool headerOk = version_ >= 5 ? ReadHeaderV5(header, offsetSize) : ReadHeaderV4(header);
-    if (!headerOk)
-        return false;
+    if (!headerOk) return false;
     return RunProgram(unit);
 }
 
 bool UnitReader::ReadHeaderV4(ByteReader& header) {
-    dirs_.emplace_back();   // directory 0: the unit's compilation directory, which is not recorded here
+    dirs_.emplace_back();  // directory 0: the unit's compilation directory, which is not recorded here
     while (true) {
         const auto dir = header.CString();
-        if (!header.Ok())
-            return false;
-        if (dir.empty())
-            break;
+        if (!header.Ok()) return false;
+        if (dir.empty()) break;
         dirs_.emplace_back(dir);
     }
-    files_.push_back(kNoFile);   // file numbers start at 1 before version 5
+    files_.push_back(kNoFile);  // file numbers start at 1 before version 5
     while (true) {
         const auto name = header.CString();
-        if (!header.Ok())
-            return false;
-        if (name.empty())
-            return true;
+        if (!header.Ok()) return false;
+        if (name.empty()) return true;
         const auto dir = header.Uleb();
-        header.Uleb();   // modification time
-        header.Uleb();   // length
-        if (!header.Ok())
-            return false;
+        header.Uleb();  // modification time
+        header.Uleb();  // length
+        if (!header.Ok()) return false;
         AddFile(name, dir);
     }
 }
@@ -165,8 +173,7 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
     }
     const auto count = header.Uleb();
     // Each entry takes at least a byte unless it has no fields, and then it names nothing.
-    if (!header.Ok() || count > header.Remaining())
-        return false;
+    if (!header.Ok() || count > header.Remaining()) return false;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string_view path;
         std::uint64_t dirIndex = 0;
@@ -178,8 +185,7 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
             else if (format.contentType == kDirectoryIndex)
                 dirIndex = number;
         }
-        if (!header.Ok())
-            return false;
+        if (!header.Ok()) return false;
         if (files)
             AddFile(path, dirIndex);
         else
@@ -191,21 +197,48 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
 std::string_view UnitReader::ReadForm(ByteReader& reader, std::uint64_t form, unsigned offsetSize,
                                       std::uint64_t* number) {
     switch (form) {
-    case kFormString: return reader.CString();
-    case kFormLineStrp: return StringAt(sections_.lineStr, reader.Unsigned(offsetSize));
-    case kFormStrp: return StringAt(sections_.str, reader.Unsigned(offsetSize));
-    case kFormUdata: *number = reader.Uleb(); return {};
-    case kFormSdata: *number = static_cast<std::uint64_t>(reader.Sleb()); return {};
-    case kFormData1: *number = reader.U8(); return {};
-    case kFormData2: *number = reader.U16(); return {};
-    case kFormData4: *number = reader.U32(); return {};
-    case kFormData8: *number = reader.U64(); return {};
-    case kFormData16: reader.Skip(16); return {};
-    case kFormBlock: reader.Skip(reader.Uleb()); return {};
-    case kFormBlock1: reader.Skip(reader.U8()); return {};
-    case kFormBlock2: reader.Skip(reader.U16()); return {};
-    case kFormBlock4: reader.Skip(reader.U32()); return {};
-    default: reader.Fail(); return {};   // a form that cannot occur here, or one needing other sections
+        case kFormString:
+            return reader.CString();
+        case kFormLineStrp:
+            return StringAt(sections_.lineStr, reader.Unsigned(offsetSize));
+        case kFormStrp:
+            return StringAt(sections_.str, reader.Unsigned(offsetSize));
+        case kFormUdata:
+            *number = reader.Uleb();
+            return {};
+        case kFormSdata:
+            *number = static_cast<std::uint64_t>(reader.Sleb());
+            return {};
+        case kFormData1:
+            *number = reader.U8();
+            return {};
+        case kFormData2:
+            *number = reader.U16();
+            return {};
+        case kFormData4:
+            *number = reader.U32();
+            return {};
+        case kFormData8:
+            *number = reader.U64();
+            return {};
+        case kFormData16:
+            reader.Skip(16);
+            return {};
+        case kFormBlock:
+            reader.Skip(reader.Uleb());
+            return {};
+        case kFormBlock1:
+            reader.Skip(reader.U8());
+            return {};
+        case kFormBlock2:
+            reader.Skip(reader.U16());
+            return {};
+        case kFormBlock4:
+            reader.Skip(reader.U32());
+            return {};
+        default:
+            reader.Fail();
+            return {};  // a form that cannot occur here, or one needing other sections
     }
 }
 
@@ -220,10 +253,10 @@ void UnitReader::AddFile(std::string_view name, std::uint64_t dirIndex) {
 }
 
 void UnitReader::EmitRow(bool endSequence) {
-    if (havePrevious_ && address_ > previousAddress_ && previousLine_ > 0 &&
-        previousLine_ <= UINT32_MAX && previousFile_ < files_.size() && files_[previousFile_] != kNoFile) {
-        table_.ranges_.push_back({previousAddress_, address_, files_[previousFile_],
-                                  static_cast<std::uint32_t>(previousLine_)});
+    if (havePrevious_ && address_ > previousAddress_ && previousLine_ > 0 && previousLine_ <= UINT32_MAX &&
+        previousFile_ < files_.size() && files_[previousFile_] != kNoFile) {
+        table_.ranges_.push_back(
+            {previousAddress_, address_, files_[previousFile_], static_cast<std::uint32_t>(previousLine_)});
     }
     havePrevious_ = !endSequence;
     previousAddress_ = address_;
@@ -253,36 +286,55 @@ bool UnitReader::RunProgram(ByteReader program) {
             continue;
         }
         switch (opcode) {
-        case 0: {
-            auto extended = program.Split(program.Uleb());
-            if (extended.AtEnd())
+            case 0: {
+                auto extended = program.Split(program.Uleb());
+                if (extended.AtEnd()) break;
+                const auto sub = extended.U8();
+                if (sub == kEndSequence) {
+                    EmitRow(true);
+                } else if (sub == kSetAddress) {
+                    address_ = extended.Unsigned(extended.Remaining());
+                    opIndex_ = 0;
+                    if (!extended.Ok()) program.Fail();
+                }
+                // Other extended opcodes (define_file, set_discriminator, vendor ones) change no row.
                 break;
-            const auto sub = extended.U8();
-            if (sub == kEndSequence) {
-                EmitRow(true);
-            } else if (sub == kSetAddress) {
-                address_ = extended.Unsigned(extended.Remaining());
-                opIndex_ = 0;
-                if (!extended.Ok())
-                    program.Fail();
             }
-            // Other extended opcodes (define_file, set_discriminator, vendor ones) change no row.
-            break;
-        }
-        case kCopy: EmitRow(false); break;
-        case kAdvancePc: advance(program.Uleb()); break;
-        case kAdvanceLine: line_ += static_cast<std::uint64_t>(program.Sleb()); break;
-        case kSetFile: file_ = program.Uleb(); break;
-        case kSetColumn: program.Uleb(); break;
-        case kNegateStmt: case kSetBasicBlock: case kSetPrologueEnd: case kSetEpilogueBegin: break;
-        case kConstAddPc: advance((255u - opcodeBase_) / lineRange_); break;
-        case kFixedAdvancePc: address_ += program.U16(); opIndex_ = 0; break;
-        case kSetIsa: program.Uleb(); break;
-        default:
-            // An opcode this reader does not know: the header says how many operands to skip.
-            for (unsigned i = 0; i < opcodeLengths_[opcode - 1u]; ++i)
+            case kCopy:
+                EmitRow(false);
+                break;
+            case kAdvancePc:
+                advance(program.Uleb());
+                break;
+            case kAdvanceLine:
+                line_ += static_cast<std::uint64_t>(program.Sleb());
+                break;
+            case kSetFile:
+                file_ = program.Uleb();
+                break;
+            case kSetColumn:
                 program.Uleb();
-            break;
+                break;
+            case kNegateStmt:
+            case kSetBasicBlock:
+            case kSetPrologueEnd:
+            case kSetEpilogueBegin:
+                break;
+            case kConstAddPc:
+                advance((255u - opcodeBase_) / lineRange_);
+                break;
+            case kFixedAdvancePc:
+                address_ += program.U16();
+                opIndex_ = 0;
+                break;
+            case kSetIsa:
+                program.Uleb();
+                break;
+            default:
+                // An opcode this reader does not know: the header says how many operands to skip.
+                for (unsigned i = 0; i < opcodeLengths_[opcode - 1u]; ++i)
+                    program.Uleb();
+                break;
         }
     }
     return program.Ok();
@@ -298,7 +350,7 @@ LineTable LineTable::Read(const LineSections& sections) {
             offsetSize = 8;
             length = section.U64();
         } else if (length >= 0xfffffff0u) {
-            section.Fail();   // reserved values: the rest cannot be parsed
+            section.Fail();  // reserved values: the rest cannot be parsed
         }
         auto unit = section.Split(length);
         if (!section.Ok()) {
@@ -307,8 +359,7 @@ LineTable LineTable::Read(const LineSections& sections) {
         }
         ++table.units_;
         UnitReader reader(table, sections);
-        if (!reader.Read(unit, offsetSize))
-            ++table.damagedUnits_;
+        if (!reader.Read(unit, offsetSize)) ++table.damagedUnits_;
     }
     std::sort(table.ranges_.begin(), table.ranges_.end(),
               [](const Range& a, const Range& b) { return a.begin < b.begin; });
@@ -318,11 +369,9 @@ LineTable LineTable::Read(const LineSections& sections) {
 std::optional<SourceLine> LineTable::Find(std::uint64_t address) const {
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), address,
                                [](std::uint64_t a, const Range& r) { return a < r.begin; });
-    if (it == ranges_.begin())
-        return std::nullopt;
+    if (it == ranges_.begin()) return std::nullopt;
     --it;
-    if (address >= it->end)
-        return std::nullopt;
+    if (address >= it->end) return std::nullopt;
     return SourceLine{files_[it->file], it->line};
 }
 

@@ -12,9 +12,9 @@ namespace cl::dwarf {
 // The sections a line program refers to. Only `line` is required; the string
 // sections serve the string forms of version 5 file tables.
 struct LineSections {
-    std::span<const std::byte> line;      // .debug_line
-    std::span<const std::byte> lineStr;   // .debug_line_str
-    std::span<const std::byte> str;       // .debug_str
+    std::span<const std::byte> line;     // .debug_line
+    std::span<const std::byte> lineStr;  // .debug_line_str
+    std::span<const std::byte> str;      // .debug_str
 };
 
 struct SourceLine {
@@ -44,7 +44,7 @@ private:
     struct Range {
         std::uint64_t begin;
         std::uint64_t end;
-        std::uint32_t file;   // index into files_
+        std::uint32_t file;  // index into files_
         std::uint32_t line;
     };
     friend class UnitReader;

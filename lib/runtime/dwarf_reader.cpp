@@ -47,11 +47,9 @@ std::uint64_t ByteReader::Uleb() {
         }
         const auto byte = U8();
         // Bits beyond 64 cannot be kept; an overlong encoding is still consumed whole.
-        if (shift < 64)
-            value |= std::uint64_t{byte & 0x7fu} << shift;
+        if (shift < 64) value |= std::uint64_t{byte & 0x7fu} << shift;
         shift += 7;
-        if ((byte & 0x80) == 0)
-            return value;
+        if ((byte & 0x80) == 0) return value;
     }
 }
 
@@ -65,18 +63,15 @@ std::int64_t ByteReader::Sleb() {
             return 0;
         }
         byte = U8();
-        if (shift < 64)
-            value |= std::uint64_t{byte & 0x7fu} << shift;
+        if (shift < 64) value |= std::uint64_t{byte & 0x7fu} << shift;
         shift += 7;
     } while (byte & 0x80);
-    if (shift < 64 && (byte & 0x40))
-        value |= ~std::uint64_t{0} << shift;
+    if (shift < 64 && (byte & 0x40)) value |= ~std::uint64_t{0} << shift;
     return static_cast<std::int64_t>(value);
 }
 
 std::string_view ByteReader::CString() {
-    if (failed_)
-        return {};
+    if (failed_) return {};
     const auto rest = data_.subspan(pos_);
     const auto end = std::find(rest.begin(), rest.end(), std::byte{0});
     if (end == rest.end()) {
@@ -93,14 +88,12 @@ void ByteReader::Skip(std::uint64_t bytes) { Take(bytes); }
 ByteReader ByteReader::Split(std::uint64_t bytes) {
     auto part = Take(bytes);
     ByteReader sub(part);
-    if (failed_)
-        sub.Fail();
+    if (failed_) sub.Fail();
     return sub;
 }
 
 std::string_view StringAt(std::span<const std::byte> section, std::uint64_t offset) {
-    if (offset >= section.size())
-        return {};
+    if (offset >= section.size()) return {};
     ByteReader reader(section.subspan(static_cast<std::size_t>(offset)));
     return reader.CString();
 }

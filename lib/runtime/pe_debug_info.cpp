@@ -20,13 +20,12 @@ DebugInfo DebugInfo::Load(const PeFile& file) {
 
 std::optional<FrameInfo> DebugInfo::Resolve(std::uint64_t address) const {
     auto source = lines_.Find(address);
-    if (!source)
-        return std::nullopt;
+    if (!source) return std::nullopt;
     FrameInfo frame{{}, std::move(source->file), source->line};
-    const auto next = std::upper_bound(functions_.begin(), functions_.end(), address,
-                                       [](std::uint64_t a, const FunctionSymbol& f) { return a < f.address; });
-    if (next != functions_.begin())
-        frame.function = Demangle(std::prev(next)->name);
+    const auto next =
+        std::upper_bound(functions_.begin(), functions_.end(), address,
+                         [](std::uint64_t a, const FunctionSymbol& f) { return a < f.address; });
+    if (next != functions_.begin()) frame.function = Demangle(std::prev(next)->name);
     return frame;
 }
 

@@ -18,7 +18,7 @@ constexpr std::uint16_t kPe32Magic = 0x10b;
 constexpr std::uint16_t kPe32PlusMagic = 0x20b;
 constexpr std::uint8_t kStorageExternal = 2;
 constexpr std::uint8_t kStorageStatic = 3;
-constexpr unsigned kFunctionType = 2;   // the "function returning" derived type
+constexpr unsigned kFunctionType = 2;  // the "function returning" derived type
 
 std::string_view TrimName(std::span<const std::byte> raw) {
     const auto* text = reinterpret_cast<const char*>(raw.data());
@@ -34,15 +34,13 @@ std::string Hex(std::uint64_t value) {
 }  // namespace
 
 bool PeFile::ReadBytes(std::uint64_t offset, std::span<std::byte> out) const {
-    if (offset > file_.size || out.size() > file_.size - offset)
-        return false;
+    if (offset > file_.size || out.size() > file_.size - offset) return false;
     return out.empty() || file_.read(offset, out);
 }
 
 std::string_view PeFile::StringAt(std::uint32_t offset) const {
     // Offsets count from the start of the table, whose first four bytes hold its size.
-    if (offset < 4)
-        return {};
+    if (offset < 4) return {};
     return dwarf::StringAt(strings_, offset);
 }
 
@@ -55,11 +53,9 @@ std::optional<PeFile> PeFile::Open(FileView file, std::string& error) {
     };
 
     std::array<std::byte, 64> dos{};
-    if (!pe.ReadBytes(0, dos))
-        return fail("PE file: too short for a DOS header (64 bytes)");
+    if (!pe.ReadBytes(0, dos)) return fail("PE file: too short for a DOS header (64 bytes)");
     dwarf::ByteReader dosReader(dos);
-    if (dosReader.U16() != 0x5a4d)
-        return fail("PE file: no \"MZ\" signature at offset 0");
+    if (dosReader.U16() != 0x5a4d) return fail("PE file: no \"MZ\" signature at offset 0");
     dosReader.Skip(58);
     const std::uint64_t peOffset = dosReader.U32();
 
@@ -67,11 +63,10 @@ std::optional<PeFile> PeFile::Open(FileView file, std::string& error) {
     if (!pe.ReadBytes(peOffset, headers))
         return fail("PE file: the PE header at offset " + Hex(peOffset) + " lies past the end of the file");
     dwarf::ByteReader coff(headers);
-    if (coff.U32() != 0x00004550)
-        return fail("PE file: no \"PE\" signature at offset " + Hex(peOffset));
-    coff.U16();   // machine
+    if (coff.U32() != 0x00004550) return fail("PE file: no \"PE\" signature at offset " + Hex(peOffset));
+    coff.U16();  // machine
     const auto sectionCount = coff.U16();
-    coff.U32();   // time stamp
+    coff.U32();  // time stamp
     pe.symbolTable_ = coff.U32();
     pe.symbolCount_ = coff.U32();
     const auto optionalSize = coff.U16();
@@ -90,7 +85,8 @@ std::optional<PeFile> PeFile::Open(FileView file, std::string& error) {
         opt.Skip(26);
         pe.imageBase_ = opt.U32();
     } else {
-        return fail("PE file: unknown optional header magic " + Hex(magic) + " at offset " + Hex(optionalOffset));
+        return fail("PE file: unknown optional header magic " + Hex(magic) + " at offset " +
+                    Hex(optionalOffset));
     }
 
     // The string table follows the symbol table; without it long section names stay unresolved.
@@ -144,20 +140,17 @@ std::optional<PeFile> PeFile::Open(FileView file, std::string& error) {
 }
 
 const Section* PeFile::FindSection(std::string_view name) const {
-    const auto it = std::find_if(sections_.begin(), sections_.end(),
-                                 [name](const Section& s) { return s.name == name; });
+    const auto it =
+        std::find_if(sections_.begin(), sections_.end(), [name](const Section& s) { return s.name == name; });
     return it == sections_.end() ? nullptr : &*it;
 }
 
 std::vector<std::byte> PeFile::ReadSection(const Section& section) const {
     std::uint32_t size = section.rawSize;
-    if (section.virtualSize != 0)
-        size = std::min(size, section.virtualSize);
-    if (section.rawOffset > file_.size || size > file_.size - section.rawOffset)
-        return {};
+    if (section.virtualSize != 0) size = std::min(size, section.virtualSize);
+    if (section.rawOffset > file_.size || size > file_.size - section.rawOffset) return {};
     std::vector<std::byte> bytes(size);
-    if (!ReadBytes(section.rawOffset, bytes))
-        return {};
+    if (!ReadBytes(section.rawOffset, bytes)) return {};
     return bytes;
 }
 
@@ -167,8 +160,7 @@ std::vector<FunctionSymbol> PeFile::FunctionSymbols() const {
     if (symbolTable_ == 0 || symbolTable_ > file_.size || tableSize > file_.size - symbolTable_)
         return symbols;
     std::vector<std::byte> table(static_cast<std::size_t>(tableSize));
-    if (!ReadBytes(symbolTable_, table))
-        return {};
+    if (!ReadBytes(symbolTable_, table)) return {};
     for (std::size_t i = 0; i < symbolCount_; ++i) {
         const auto record = std::span(table).subspan(i * kSymbolSize, kSymbolSize);
         dwarf::ByteReader reader(record);
@@ -179,15 +171,14 @@ std::vector<FunctionSymbol> PeFile::FunctionSymbols() const {
         const auto type = reader.U16();
         const auto storage = reader.U8();
         const auto auxCount = reader.U8();
-        i += auxCount;   // auxiliary records follow their symbol
+        i += auxCount;  // auxiliary records follow their symbol
 
-        if (((type >> 4) & 0xf) != kFunctionType || (storage != kStorageExternal && storage != kStorageStatic))
+        if (((type >> 4) & 0xf) != kFunctionType ||
+            (storage != kStorageExternal && storage != kStorageStatic))
             continue;
-        if (sectionNumber <= 0 || static_cast<std::size_t>(sectionNumber) > sections_.size())
-            continue;
+        if (sectionNumber <= 0 || static_cast<std::size_t>(sectionNumber) > sections_.size()) continue;
         const auto name = zeroes == 0 ? StringAt(nameOffset) : TrimName(record.first(8));
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         const auto& section = sections_[static_cast<std::size_t>(sectionNumber) - 1];
         symbols.push_back({imageBase_ + section.virtualAddress + value, std::string(name)});
     }

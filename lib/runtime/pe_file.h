@@ -20,7 +20,7 @@ struct FileView {
 };
 
 struct Section {
-    std::string name;   // long names resolved through the COFF string table
+    std::string name;  // long names resolved through the COFF string table
     std::uint32_t virtualAddress = 0;
     std::uint32_t virtualSize = 0;
     std::uint32_t rawOffset = 0;
@@ -28,8 +28,8 @@ struct Section {
 };
 
 struct FunctionSymbol {
-    std::uint64_t address;   // at the preferred image base
-    std::string name;        // as in the symbol table, mangled for C++
+    std::uint64_t address;  // at the preferred image base
+    std::string name;       // as in the symbol table, mangled for C++
 };
 
 // The parts of a PE image file that a back-trace needs: its preferred base,
@@ -61,7 +61,7 @@ private:
     std::vector<Section> sections_;
     std::uint64_t symbolTable_ = 0;
     std::uint32_t symbolCount_ = 0;
-    std::vector<std::byte> strings_;   // the COFF string table, its size field included
+    std::vector<std::byte> strings_;  // the COFF string table, its size field included
 };
 
 // The address that `address` would have if the image were loaded at its

@@ -13,8 +13,7 @@ class Image {
 public:
     explicit Image(const std::string& path) : path_(path) {
         std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("cannot open " + path);
+        if (!in) throw std::runtime_error("cannot open " + path);
         bytes_.assign(std::istreambuf_iterator<char>(in), {});
     }
 
@@ -29,14 +28,12 @@ public:
 
     std::size_t RvaToOffset(std::uint32_t rva) const {
         for (const auto& s : sections_)
-            if (rva >= s.va && rva < s.va + std::max(s.vsize, s.rawSize))
-                return s.raw + (rva - s.va);
+            if (rva >= s.va && rva < s.va + std::max(s.vsize, s.rawSize)) return s.raw + (rva - s.va);
         throw std::runtime_error(path_ + ": address " + std::to_string(rva) + " lies in no section");
     }
 
     std::vector<std::uint8_t> Slice(std::size_t at, std::size_t size) const {
-        if (size == 0)
-            return {};
+        if (size == 0) return {};
         Get(at + size - 1, 1);
         return {bytes_.begin() + static_cast<std::ptrdiff_t>(at),
                 bytes_.begin() + static_cast<std::ptrdiff_t>(at + size)};
@@ -44,22 +41,19 @@ public:
 
     std::uint32_t ResourceRva() {
         const auto pe = Get(0x3c, 4);
-        if (Get(pe, 4) != 0x4550)
-            throw std::runtime_error(path_ + ": no PE signature");
+        if (Get(pe, 4) != 0x4550) throw std::runtime_error(path_ + ": no PE signature");
         const auto sectionCount = Get(pe + 6, 2);
         const auto optionalSize = Get(pe + 20, 2);
         const auto optional = pe + 24;
-        if (Get(optional, 2) != 0x20b)
-            throw std::runtime_error(path_ + ": not a 64-bit image");
+        if (Get(optional, 2) != 0x20b) throw std::runtime_error(path_ + ": not a 64-bit image");
         const auto resourceRva = static_cast<std::uint32_t>(Get(optional + 112 + 2 * 8, 4));
         for (std::size_t i = 0; i < sectionCount; ++i) {
             const auto h = optional + optionalSize + 40 * i;
-            sections_.push_back({static_cast<std::uint32_t>(Get(h + 12, 4)), static_cast<std::uint32_t>(Get(h + 8, 4)),
-                                 static_cast<std::uint32_t>(Get(h + 16, 4)),
-                                 static_cast<std::uint32_t>(Get(h + 20, 4))});
+            sections_.push_back(
+                {static_cast<std::uint32_t>(Get(h + 12, 4)), static_cast<std::uint32_t>(Get(h + 8, 4)),
+                 static_cast<std::uint32_t>(Get(h + 16, 4)), static_cast<std::uint32_t>(Get(h + 20, 4))});
         }
-        if (resourceRva == 0)
-            throw std::runtime_error(path_ + ": no resource directory");
+        if (resourceRva == 0) throw std::runtime_error(path_ + ": no resource directory");
         return resourceRva;
     }
 
@@ -76,8 +70,7 @@ private:
 
 // Names are counted UTF-16 strings; resource names here are ASCII.
 ResourceKey KeyOf(const Image& image, std::size_t root, std::uint32_t field) {
-    if (!(field & 0x80000000u))
-        return static_cast<std::uint16_t>(field);
+    if (!(field & 0x80000000u)) return static_cast<std::uint16_t>(field);
     const auto at = root + (field & 0x7fffffffu);
     const auto length = image.Get(at, 2);
     std::string name;
@@ -102,8 +95,8 @@ std::vector<Entry> Directory(const Image& image, std::size_t root, std::size_t a
         if (bool(target & 0x80000000u) != wantSubdirectories)
             throw std::runtime_error(image.Path() + ": resource tree at offset " + std::to_string(e) +
                                      " does not have three levels");
-        entries.push_back({KeyOf(image, root, static_cast<std::uint32_t>(image.Get(e, 4))),
-                           target & 0x7fffffffu});
+        entries.push_back(
+            {KeyOf(image, root, static_cast<std::uint32_t>(image.Get(e, 4))), target & 0x7fffffffu});
     }
     return entries;
 }

@@ -10,8 +10,7 @@
 
 int main() {
     const HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-    if (comctl == nullptr)
-        return 2;
+    if (comctl == nullptr) return 2;
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(comctl, path.data(), static_cast<DWORD>(path.size())));
     std::transform(path.begin(), path.end(), path.begin(), [](wchar_t c) { return std::towlower(c); });

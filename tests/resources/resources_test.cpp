@@ -50,19 +50,19 @@ TEST_F(ExecutableResources, GroupIconListsSevenImagesInOrder) {
     ASSERT_NE(group, nullptr) << "no group icon MAINICON";
     const auto& d = group->data;
     ASSERT_EQ(d.size(), 6u + 7 * 14);
-    EXPECT_EQ(Le(d, 0, 2), 0u);   // reserved
-    EXPECT_EQ(Le(d, 2, 2), 1u);   // icons, not cursors
+    EXPECT_EQ(Le(d, 0, 2), 0u);  // reserved
+    EXPECT_EQ(Le(d, 2, 2), 1u);  // icons, not cursors
     EXPECT_EQ(Le(d, 4, 2), 7u);
     for (std::uint16_t i = 0; i < 7; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         const auto e = 6 + 14u * i;
-        const auto side = kSizes[i] == 256 ? 0 : kSizes[i];   // 0 stands for 256
+        const auto side = kSizes[i] == 256 ? 0 : kSizes[i];  // 0 stands for 256
         EXPECT_EQ(d[e], side);
         EXPECT_EQ(d[e + 1], side);
-        EXPECT_EQ(d[e + 2], 0);   // colour count
+        EXPECT_EQ(d[e + 2], 0);  // colour count
         EXPECT_EQ(d[e + 3], 0);
-        EXPECT_EQ(Le(d, e + 4, 2), 1u);    // planes
-        EXPECT_EQ(Le(d, e + 6, 2), 32u);   // bits per pixel
+        EXPECT_EQ(Le(d, e + 4, 2), 1u);   // planes
+        EXPECT_EQ(Le(d, e + 6, 2), 32u);  // bits per pixel
         const std::uint16_t id = i + 1;
         EXPECT_EQ(Le(d, e + 12, 2), id);
         const auto* image = Find(kRtIcon, ResourceKey{id});
@@ -81,8 +81,8 @@ TEST_F(ExecutableResources, LargestImageIsRgbaPng) {
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&d[12]), 4), "IHDR");
     EXPECT_EQ(Be32(d, 16), 256u);
     EXPECT_EQ(Be32(d, 20), 256u);
-    EXPECT_EQ(d[24], 8);   // bits per channel
-    EXPECT_EQ(d[25], 6);   // colour type: RGB with alpha
+    EXPECT_EQ(d[24], 8);  // bits per channel
+    EXPECT_EQ(d[25], 6);  // colour type: RGB with alpha
 }
 
 // Each smaller image: a 32-bit BITMAPINFOHEADER of double height (colour plus mask),
@@ -99,10 +99,10 @@ TEST_F(ExecutableResources, SmallerImagesAreBitmapsWithMatchingMask) {
         EXPECT_EQ(Le(d, 0, 4), 40u);
         EXPECT_EQ(Le(d, 4, 4), size);
         EXPECT_EQ(Le(d, 8, 4), 2 * size);
-        EXPECT_EQ(Le(d, 12, 2), 1u);    // planes
-        EXPECT_EQ(Le(d, 14, 2), 32u);   // bits per pixel
-        EXPECT_EQ(Le(d, 16, 4), 0u);    // uncompressed
-        EXPECT_EQ(Le(d, 32, 4), 0u);    // no palette
+        EXPECT_EQ(Le(d, 12, 2), 1u);   // planes
+        EXPECT_EQ(Le(d, 14, 2), 32u);  // bits per pixel
+        EXPECT_EQ(Le(d, 16, 4), 0u);   // uncompressed
+        EXPECT_EQ(Le(d, 32, 4), 0u);   // no palette
         std::size_t clear = 0, opaque = 0, mismatches = 0;
         for (std::uint32_t y = 0; y < size; ++y) {
             for (std::uint32_t x = 0; x < size; ++x) {
@@ -123,7 +123,8 @@ TEST_F(ExecutableResources, SmallerImagesAreBitmapsWithMatchingMask) {
 constexpr std::string_view kManifest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
-    " <assemblyIdentity version=\"1.0.0.0\" processorArchitecture=\"*\" name=\"CompanyName.ProductName.YourApp\""
+    " <assemblyIdentity version=\"1.0.0.0\" processorArchitecture=\"*\" "
+    "name=\"CompanyName.ProductName.YourApp\""
     " type=\"win32\"/>\r\n"
     " <description>Your application description here.</description>\r\n"
     " <dependency>\r\n"
@@ -165,19 +166,17 @@ TEST_F(ExecutableResources, ManifestLayout) {
         else
             EXPECT_TRUE(end > 0 && text[end - 1] == '\r') << "line " << lineCount + 1 << " ends without CR";
         std::string_view line(text.data() + start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         EXPECT_EQ(line.find('\r'), std::string_view::npos);
         const auto indent = line.find_first_not_of(' ');
         ASSERT_NE(indent, std::string_view::npos) << "blank line " << lineCount + 1;
         const auto body = line.substr(indent);
         const bool closing = body.starts_with("</");
-        if (closing)
-            --depth;
+        if (closing) --depth;
         EXPECT_EQ(static_cast<int>(indent), depth) << "line " << lineCount + 1 << ": " << body;
-        const bool opens = !closing && !body.starts_with("<?") && !body.ends_with("/>") && body.find("</") == std::string_view::npos;
-        if (opens)
-            ++depth;
+        const bool opens = !closing && !body.starts_with("<?") && !body.ends_with("/>") &&
+                           body.find("</") == std::string_view::npos;
+        if (opens) ++depth;
         start = end + 1;
     }
     EXPECT_EQ(depth, 0);

@@ -29,7 +29,7 @@ struct Captured {
 // Kept out of line so that it is a frame of its own with a known call line.
 __attribute__((noinline)) Captured CaptureHere() {
     Captured c{CaptureStack(), __LINE__};
-    asm volatile("");   // keeps the call above from becoming a tail call
+    asm volatile("");  // keeps the call above from becoming a tail call
     return c;
 }
 

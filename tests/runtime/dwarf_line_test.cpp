@@ -23,15 +23,24 @@ void ExpectLookups(const LineTable& table, const std::vector<Expected>& cases) {
 // Two sequences with a gap between them, using every opcode that moves address or line.
 LineProgram V4Program() {
     LineProgram p;
-    p.SetAddress(0x1000).Copy()            // 0x1000 a.cpp:1
-        .Special(4, 2)                     // 0x1004 a.cpp:3
-        .AdvancePc(0x10).AdvanceLine(7).Copy()   // 0x1014 a.cpp:10
-        .SetFile(2).Special(2, 1)          // 0x1016 b.h:11
-        .ConstAddPc()                      // +17, no row
-        .FixedAdvancePc(9).Copy()          // 0x1030 b.h:11
-        .AdvancePc(0x10).EndSequence();    // ends at 0x1040
-    p.SetAddress(0x3000).AdvanceLine(99).Copy()   // 0x3000 a.cpp:100
-        .AdvancePc(8).EndSequence();
+    p.SetAddress(0x1000)
+        .Copy()         // 0x1000 a.cpp:1
+        .Special(4, 2)  // 0x1004 a.cpp:3
+        .AdvancePc(0x10)
+        .AdvanceLine(7)
+        .Copy()  // 0x1014 a.cpp:10
+        .SetFile(2)
+        .Special(2, 1)  // 0x1016 b.h:11
+        .ConstAddPc()   // +17, no row
+        .FixedAdvancePc(9)
+        .Copy()  // 0x1030 b.h:11
+        .AdvancePc(0x10)
+        .EndSequence();  // ends at 0x1040
+    p.SetAddress(0x3000)
+        .AdvanceLine(99)
+        .Copy()  // 0x3000 a.cpp:100
+        .AdvancePc(8)
+        .EndSequence();
     return p;
 }
 
@@ -64,10 +73,15 @@ TEST(DwarfLineTable, RunsVersion4Program) {
 
 LineProgram V5Program() {
     LineProgram p;
-    p.SetAddress(0x140001000).SetFile(0).AdvanceLine(41).Copy()   // main.cpp:42
-        .Special(5, 1)                                            // 0x140001005 main.cpp:43
-        .SetFile(1).Special(3, -3)                                // 0x140001008 util.h:40
-        .AdvancePc(8).EndSequence();
+    p.SetAddress(0x140001000)
+        .SetFile(0)
+        .AdvanceLine(41)
+        .Copy()         // main.cpp:42
+        .Special(5, 1)  // 0x140001005 main.cpp:43
+        .SetFile(1)
+        .Special(3, -3)  // 0x140001008 util.h:40
+        .AdvancePc(8)
+        .EndSequence();
     return p;
 }
 
@@ -93,11 +107,11 @@ class DwarfLineTableV5 : public testing::TestWithParam<V5Variant> {};
 TEST_P(DwarfLineTableV5, ResolvesPathsOfEachForm) {
     const auto& v = GetParam();
     Bytes strings;
-    const auto section =
-        UnitV5(strings, {"/comp", "include"}, {{"main.cpp", 0}, {"util.h", 1}}, V5Program(), v.dwarf64, v.form);
+    const auto section = UnitV5(strings, {"/comp", "include"}, {{"main.cpp", 0}, {"util.h", 1}}, V5Program(),
+                                v.dwarf64, v.form);
     const Bytes none;
-    const auto table = LineTable::Read({section, v.form == kFormLineStrp ? strings : none,
-                                        v.form == kFormStrp ? strings : none});
+    const auto table = LineTable::Read(
+        {section, v.form == kFormLineStrp ? strings : none, v.form == kFormStrp ? strings : none});
     EXPECT_EQ(table.DamagedUnitCount(), 0u);
     ExpectLookups(table, kV5Lookups);
 }
@@ -179,9 +193,9 @@ TEST(DwarfLineTableDamaged, EveryByteOverwrittenIsSafe) {
 
 struct DamageCase {
     const char* name;
-    Bytes unit;                       // the damaged unit, read before a good version 4 unit
-    std::optional<SourceLine> at5000; // what the damaged unit still yields at 0x5000
-    bool goodUnitRead;                // whether the good unit after it is still found
+    Bytes unit;                        // the damaged unit, read before a good version 4 unit
+    std::optional<SourceLine> at5000;  // what the damaged unit still yields at 0x5000
+    bool goodUnitRead;                 // whether the good unit after it is still found
     std::size_t damagedUnits;
 
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -192,15 +206,15 @@ Bytes WithHeaderByte(std::size_t offsetInHeader, std::uint8_t value) {
     // A special opcode divides by the header's line range.
     p.SetAddress(0x5000).Copy().Special(2, 1).AdvancePc(4).EndSequence();
     auto unit = UnitV4({}, {{"x.cpp", 0}}, p);
-    unit[4 + 2 + 4 + offsetInHeader] = std::byte{value};   // past length, version and header length
+    unit[4 + 2 + 4 + offsetInHeader] = std::byte{value};  // past length, version and header length
     return unit;
 }
 
 // A version 5 unit with one file field of `form` (none if `form` is 0).
 Bytes V5WithFileForm(std::uint64_t form, std::uint64_t fileCount, const Bytes& entry) {
     Bytes h = HeaderStart();
-    Append(h, 0, 1);    // no directory fields
-    AppendUleb(h, 0);   // no directories
+    Append(h, 0, 1);   // no directory fields
+    AppendUleb(h, 0);  // no directories
     Append(h, form != 0, 1);
     if (form != 0) {
         AppendUleb(h, 1);
@@ -221,12 +235,12 @@ std::vector<DamageCase> DamageCases() {
     cases.push_back({"OpcodeBaseZero", WithHeaderByte(5, 0), std::nullopt, true, 1});
     {
         auto unit = WithHeaderByte(0, 1);
-        unit[4] = std::byte{7};   // version 7
+        unit[4] = std::byte{7};  // version 7
         cases.push_back({"UnknownVersion", unit, std::nullopt, true, 1});
     }
     {
         auto unit = WithHeaderByte(0, 1);
-        unit[6] = std::byte{0xff};   // header length far past the unit
+        unit[6] = std::byte{0xff};  // header length far past the unit
         cases.push_back({"HeaderLengthPastUnit", unit, std::nullopt, true, 1});
     }
     const Bytes offset = {std::byte{0}, std::byte{0x10}, std::byte{0}, std::byte{0}};
@@ -234,11 +248,13 @@ std::vector<DamageCase> DamageCases() {
     cases.push_back({"HugeFileCount", V5WithFileForm(kFormLineStrp, std::uint64_t{1} << 40, offset),
                      std::nullopt, true, 1});
     // Entries without fields take no bytes; a huge count of them must not keep the reader busy.
-    cases.push_back({"HugeCountOfEmptyEntries", V5WithFileForm(0, std::uint64_t{1} << 40, {}), std::nullopt,
-                     true, 1});
-    cases.push_back({"EntryCutShort", V5WithFileForm(kFormLineStrp, 1, {std::byte{0}}), std::nullopt, true, 1});
+    cases.push_back(
+        {"HugeCountOfEmptyEntries", V5WithFileForm(0, std::uint64_t{1} << 40, {}), std::nullopt, true, 1});
+    cases.push_back(
+        {"EntryCutShort", V5WithFileForm(kFormLineStrp, 1, {std::byte{0}}), std::nullopt, true, 1});
     // A path offset outside .debug_line_str names no file, so its rows are dropped.
-    cases.push_back({"PathOffsetOutsideStrings", V5WithFileForm(kFormLineStrp, 1, offset), std::nullopt, true, 0});
+    cases.push_back(
+        {"PathOffsetOutsideStrings", V5WithFileForm(kFormLineStrp, 1, offset), std::nullopt, true, 0});
     {
         LineProgram p;
         p.SetAddress(0x5000).SetFile(9).Copy().AdvancePc(4).EndSequence();
@@ -252,25 +268,31 @@ std::vector<DamageCase> DamageCases() {
     }
     {
         LineProgram p;
-        p.SetAddress(0x5000).Copy().Raw({0x00, 0x0a, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}).AdvancePc(4).EndSequence();
+        p.SetAddress(0x5000)
+            .Copy()
+            .Raw({0x00, 0x0a, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+            .AdvancePc(4)
+            .EndSequence();
         cases.push_back({"AddressOfNineBytes", ProgramUnit(p), std::nullopt, true, 1});
     }
     {
         LineProgram p;
         p.SetAddress(0x5000)
             .Raw({0x03, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f})
-            .Copy().AdvancePc(4).EndSequence();
+            .Copy()
+            .AdvancePc(4)
+            .EndSequence();
         cases.push_back({"OverlongLeb128", ProgramUnit(p), std::nullopt, true, 0});
     }
     {
         LineProgram p;
-        p.SetAddress(0x5000).Copy().AdvancePc(4).Raw({0x01});   // no end_sequence
+        p.SetAddress(0x5000).Copy().AdvancePc(4).Raw({0x01});  // no end_sequence
         cases.push_back({"MissingEndSequence", ProgramUnit(p), SourceLine{"x.cpp", 1}, true, 0});
     }
     cases.push_back({"EmptyUnit", Bytes(4, std::byte{0}), std::nullopt, true, 1});
     {
         Bytes unit;
-        Append(unit, 0xfffffff0u, 4);   // reserved length value
+        Append(unit, 0xfffffff0u, 4);  // reserved length value
         cases.push_back({"ReservedLength", unit, std::nullopt, false, 1});
     }
     {

@@ -30,8 +30,7 @@ inline void AppendSleb(Bytes& out, std::int64_t value) {
         value >>= 7;
         const bool done = (value == 0 && !(byte & 0x40)) || (value == -1 && (byte & 0x40));
         out.push_back(static_cast<std::byte>(done ? byte : byte | 0x80));
-        if (done)
-            return;
+        if (done) return;
     }
 }
 
@@ -52,18 +51,43 @@ public:
         Extended(2, [&](Bytes& b) { Append(b, address, 8); });
         return *this;
     }
-    LineProgram& AdvancePc(std::uint64_t delta) { Op(2); AppendUleb(code, delta); return *this; }
-    LineProgram& AdvanceLine(std::int64_t delta) { Op(3); AppendSleb(code, delta); return *this; }
-    LineProgram& SetFile(std::uint64_t file) { Op(4); AppendUleb(code, file); return *this; }
-    LineProgram& Copy() { Op(1); return *this; }
-    LineProgram& ConstAddPc() { Op(8); return *this; }
-    LineProgram& FixedAdvancePc(std::uint16_t delta) { Op(9); Append(code, delta, 2); return *this; }
+    LineProgram& AdvancePc(std::uint64_t delta) {
+        Op(2);
+        AppendUleb(code, delta);
+        return *this;
+    }
+    LineProgram& AdvanceLine(std::int64_t delta) {
+        Op(3);
+        AppendSleb(code, delta);
+        return *this;
+    }
+    LineProgram& SetFile(std::uint64_t file) {
+        Op(4);
+        AppendUleb(code, file);
+        return *this;
+    }
+    LineProgram& Copy() {
+        Op(1);
+        return *this;
+    }
+    LineProgram& ConstAddPc() {
+        Op(8);
+        return *this;
+    }
+    LineProgram& FixedAdvancePc(std::uint16_t delta) {
+        Op(9);
+        Append(code, delta, 2);
+        return *this;
+    }
     // Advances address and line at once and appends a row.
     LineProgram& Special(unsigned addressDelta, int lineDelta) {
         Op(static_cast<std::uint8_t>((lineDelta - kLineBase) + kLineRange * addressDelta + kOpcodeBase));
         return *this;
     }
-    LineProgram& EndSequence() { Extended(1, [](Bytes&) {}); return *this; }
+    LineProgram& EndSequence() {
+        Extended(1, [](Bytes&) {});
+        return *this;
+    }
     LineProgram& Raw(std::initializer_list<std::uint8_t> bytes) {
         for (auto b : bytes)
             code.push_back(static_cast<std::byte>(b));
@@ -93,8 +117,8 @@ struct FileEntry {
 inline Bytes HeaderStart(std::uint8_t minInstructionLength = 1) {
     Bytes h;
     Append(h, minInstructionLength, 1);
-    Append(h, 1, 1);   // maximum operations per instruction
-    Append(h, 1, 1);   // default is_stmt
+    Append(h, 1, 1);  // maximum operations per instruction
+    Append(h, 1, 1);  // default is_stmt
     Append(h, static_cast<std::uint8_t>(LineProgram::kLineBase), 1);
     Append(h, LineProgram::kLineRange, 1);
     Append(h, LineProgram::kOpcodeBase, 1);
@@ -109,15 +133,14 @@ inline Bytes Unit(std::uint16_t version, const Bytes& header, const Bytes& progr
     Bytes afterLength;
     Append(afterLength, version, 2);
     if (version >= 5) {
-        Append(afterLength, 8, 1);   // address size
-        Append(afterLength, 0, 1);   // segment selector size
+        Append(afterLength, 8, 1);  // address size
+        Append(afterLength, 0, 1);  // segment selector size
     }
     Append(afterLength, header.size(), offsetSize);
     afterLength.insert(afterLength.end(), header.begin(), header.end());
     afterLength.insert(afterLength.end(), program.begin(), program.end());
     Bytes unit;
-    if (dwarf64)
-        Append(unit, 0xffffffffu, 4);
+    if (dwarf64) Append(unit, 0xffffffffu, 4);
     Append(unit, afterLength.size(), offsetSize);
     unit.insert(unit.end(), afterLength.begin(), afterLength.end());
     return unit;
@@ -140,14 +163,15 @@ inline Bytes UnitV4(const std::vector<std::string>& dirs, const std::vector<File
 }
 
 inline constexpr std::uint64_t kFormString = 0x08;
-inline constexpr std::uint64_t kFormStrp = 0x0e;       // offset into .debug_str
-inline constexpr std::uint64_t kFormLineStrp = 0x1f;   // offset into .debug_line_str
+inline constexpr std::uint64_t kFormStrp = 0x0e;      // offset into .debug_str
+inline constexpr std::uint64_t kFormLineStrp = 0x1f;  // offset into .debug_line_str
 
 // A version 5 unit whose paths have the form `pathForm`; for the offset forms the
 // names are appended to `strings`, which stands for the section the form refers to.
 // Each file entry also carries an MD5 field, as GCC writes it.
 inline Bytes UnitV5(Bytes& strings, const std::vector<std::string>& dirs, const std::vector<FileEntry>& files,
-                    const LineProgram& program, bool dwarf64 = false, std::uint64_t pathForm = kFormLineStrp) {
+                    const LineProgram& program, bool dwarf64 = false,
+                    std::uint64_t pathForm = kFormLineStrp) {
     const int offsetSize = dwarf64 ? 8 : 4;
     const auto path = [&](Bytes& h, const std::string& s) {
         if (pathForm == kFormString) {
@@ -158,13 +182,13 @@ inline Bytes UnitV5(Bytes& strings, const std::vector<std::string>& dirs, const 
         AppendString(strings, s);
     };
     Bytes h = HeaderStart();
-    Append(h, 1, 1);               // directory entry format: the path
+    Append(h, 1, 1);  // directory entry format: the path
     AppendUleb(h, 1);
     AppendUleb(h, pathForm);
     AppendUleb(h, dirs.size());
     for (const auto& d : dirs)
         path(h, d);
-    Append(h, 3, 1);               // file entry format: path, directory index, MD5
+    Append(h, 3, 1);  // file entry format: path, directory index, MD5
     AppendUleb(h, 1);
     AppendUleb(h, pathForm);
     AppendUleb(h, 2);

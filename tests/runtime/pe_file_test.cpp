@@ -33,10 +33,10 @@ PeImageBuilder SampleImage() {
     b.symbols = {{"_ZN2cl3FooEv", 0x10, 1, 0x20, 2, {}},
                  {"main", 0x0, 1, 0x20, 2, {}},
                  {"static_helper", 0x30, 1, 0x20, 3, {AuxRecordLookingLikeSymbol()}},
-                 {"gData", 0x20, 1, 0x00, 2, {}},         // data, not a function
-                 {"imported", 0x0, 0, 0x20, 2, {}},       // undefined
-                 {"absolute", 0x5, -1, 0x20, 2, {}},      // absolute
-                 {"far", 0x0, 9, 0x20, 2, {}}};           // section number out of range
+                 {"gData", 0x20, 1, 0x00, 2, {}},     // data, not a function
+                 {"imported", 0x0, 0, 0x20, 2, {}},   // undefined
+                 {"absolute", 0x5, -1, 0x20, 2, {}},  // absolute
+                 {"far", 0x0, 9, 0x20, 2, {}}};       // section number out of range
     return b;
 }
 
@@ -89,9 +89,9 @@ TEST(PeFile, RelocationShiftsBackToPreferredBase) {
         std::uint64_t address, actualBase, preferredBase, expected;
     };
     const Case cases[] = {
-        {0x7ff612341234, 0x7ff612340000, 0x140000000, 0x140001234},   // moved up, as on Windows with ASLR
-        {0x10001234, 0x10000000, 0x140000000, 0x140001234},           // moved down
-        {0x140001234, 0x140000000, 0x140000000, 0x140001234},         // not moved, as under Wine
+        {0x7ff612341234, 0x7ff612340000, 0x140000000, 0x140001234},  // moved up, as on Windows with ASLR
+        {0x10001234, 0x10000000, 0x140000000, 0x140001234},          // moved down
+        {0x140001234, 0x140000000, 0x140000000, 0x140001234},        // not moved, as under Wine
         {0x401010, 0x400000, 0x400000, 0x401010},
     };
     for (const auto& c : cases)
@@ -103,15 +103,20 @@ TEST(PeFile, RelocationShiftsBackToPreferredBase) {
 TEST(PeDebugInfo, ResolvesFunctionFileAndLine) {
     Bytes lineStr;
     LineProgram program;
-    program.SetAddress(0x140001010).SetFile(1).AdvanceLine(19).Copy()   // unit1.cpp:20
-        .Special(6, 2)                                                   // 0x140001016 unit1.cpp:22
-        .AdvancePc(10).EndSequence();
+    program.SetAddress(0x140001010)
+        .SetFile(1)
+        .AdvanceLine(19)
+        .Copy()         // unit1.cpp:20
+        .Special(6, 2)  // 0x140001016 unit1.cpp:22
+        .AdvancePc(10)
+        .EndSequence();
     PeImageBuilder b;
     b.sections = {{".text", 0x1000, Filled(0x40, 0x90)},
-                  {".debug_line", 0x8000, UnitV5(lineStr, {"/proj", "/proj/src"},
-                                                 {{"main.cpp", 0}, {"unit1.cpp", 1}}, program)},
+                  {".debug_line", 0x8000,
+                   UnitV5(lineStr, {"/proj", "/proj/src"}, {{"main.cpp", 0}, {"unit1.cpp", 1}}, program)},
                   {".debug_line_str", 0x9000, lineStr}};
-    b.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}}, {"main", 0x0, 1, 0x20, 2, {}}};
+    b.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}},
+                 {"main", 0x0, 1, 0x20, 2, {}}};
     const auto file = b.Build();
     std::string error;
     const auto image = PeFile::Open(ViewOf(file), error);
@@ -124,7 +129,7 @@ TEST(PeDebugInfo, ResolvesFunctionFileAndLine) {
     EXPECT_EQ(frame->file, "/proj/src/unit1.cpp");
     EXPECT_EQ(frame->line, 22u);
     EXPECT_EQ(info.Resolve(0x140001010)->line, 20u);
-    EXPECT_FALSE(info.Resolve(0x140001008));   // in main, but no line table covers it
+    EXPECT_FALSE(info.Resolve(0x140001008));  // in main, but no line table covers it
     EXPECT_FALSE(info.Resolve(0x140001020));
 }
 
@@ -133,7 +138,7 @@ TEST(PeDebugInfo, ResolvesFunctionFileAndLine) {
 struct HeaderDamage {
     const char* name;
     void (*damage)(Bytes& file, const PeLayout& layout);
-    const char* error;   // what the message must name
+    const char* error;  // what the message must name
 
     friend void PrintTo(const HeaderDamage& c, std::ostream* os) { *os << c.name; }
 };
@@ -143,7 +148,8 @@ const HeaderDamage kHeaderDamages[] = {
     {"NoMz", [](Bytes& f, const PeLayout&) { f[0] = std::byte{'X'}; }, "\"MZ\" signature"},
     {"PeOffsetPastEnd", [](Bytes& f, const PeLayout&) { Put(f, 0x3c, 0xfffffff0, 4); },
      "PE header at offset 0xfffffff0"},
-    {"NoPeSignature", [](Bytes& f, const PeLayout& l) { f[l.peHeader] = std::byte{'X'}; }, "\"PE\" signature at offset 0x80"},
+    {"NoPeSignature", [](Bytes& f, const PeLayout& l) { f[l.peHeader] = std::byte{'X'}; },
+     "\"PE\" signature at offset 0x80"},
     {"OptionalHeaderPastEnd", [](Bytes& f, const PeLayout& l) { Put(f, l.peHeader + 20, 0xffff, 2); },
      "optional header"},
     {"UnknownMagic", [](Bytes& f, const PeLayout& l) { Put(f, l.optionalHeader, 0x999, 2); }, "magic 0x999"},
@@ -179,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeFileDamaged, testing::ValuesIn(kHeaderDamages)
 TEST(PeFileDamaged, SectionDataOutsideFileReadsEmpty) {
     PeLayout layout;
     auto file = SampleImage().Build(&layout);
-    Put(file, layout.sectionTable + 40 + 20, 0xfffff000, 4);   // .debug_line's raw data pointer
+    Put(file, layout.sectionTable + 40 + 20, 0xfffff000, 4);  // .debug_line's raw data pointer
     std::string error;
     const auto image = PeFile::Open(ViewOf(file), error);
     ASSERT_TRUE(image) << error;

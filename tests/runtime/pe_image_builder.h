@@ -38,10 +38,10 @@ struct PeImageBuilder {
     struct SymbolSpec {
         std::string name;
         std::uint32_t value;
-        std::int16_t section;   // 1-based; 0 undefined, -1 absolute
-        std::uint16_t type;     // 0x20: function
-        std::uint8_t storage;   // 2 external, 3 static
-        std::vector<Bytes> aux; // 18-byte auxiliary records
+        std::int16_t section;    // 1-based; 0 undefined, -1 absolute
+        std::uint16_t type;      // 0x20: function
+        std::uint8_t storage;    // 2 external, 3 static
+        std::vector<Bytes> aux;  // 18-byte auxiliary records
     };
 
     bool pe32Plus = true;
@@ -121,8 +121,7 @@ struct PeImageBuilder {
         layout.stringTable = file.size();
         Put(strings, 0, strings.size(), 4);
         file.insert(file.end(), strings.begin(), strings.end());
-        if (layoutOut)
-            *layoutOut = layout;
+        if (layoutOut) *layoutOut = layout;
         return file;
     }
 };

@@ -21,12 +21,10 @@ struct HandleCloser {
 using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::wstring WindowsPath(std::string path) {
-    if (path.starts_with('/'))
-        path = "Z:" + path;
+    if (path.starts_with('/')) path = "Z:" + path;
     std::wstring wide(path.begin(), path.end());
     for (auto& c : wide)
-        if (c == L'/')
-            c = L'\\';
+        if (c == L'/') c = L'\\';
     return wide;
 }
 
@@ -40,8 +38,7 @@ bool HasVisibleWindow(DWORD processId) {
             auto& s = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s.id && IsWindowVisible(window))
-                s.found = true;
+            if (owner == s.id && IsWindowVisible(window)) s.found = true;
             return !s.found;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -68,8 +65,8 @@ std::string StandardErrorOf(const std::string& exe) {
     PROCESS_INFORMATION info{};
     const auto path = WindowsPath(exe);
     std::wstring commandLine = L"\"" + path + L"\"";
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &info))
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info))
         throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
     const Handle process(info.hProcess);
     CloseHandle(info.hThread);
@@ -77,8 +74,7 @@ std::string StandardErrorOf(const std::string& exe) {
     // The handler writes before it shows the error box, so a visible window means the text is complete.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (WaitForSingleObject(process.get(), 100) == WAIT_TIMEOUT && !HasVisibleWindow(info.dwProcessId) &&
-           std::chrono::steady_clock::now() < deadline) {
-    }
+           std::chrono::steady_clock::now() < deadline) {}
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), 10000);
 
@@ -94,8 +90,7 @@ std::vector<std::string> FrameLines(const std::string& text) {
     std::vector<std::string> frames;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.starts_with("  0x"))
-            frames.push_back(line);
+        if (line.starts_with("  0x")) frames.push_back(line);
     return frames;
 }
 
@@ -105,8 +100,7 @@ int CreateFormLine() {
     int number = 0;
     for (std::string line; std::getline(source, line);) {
         ++number;
-        if (line.find("CreateForm") != std::string::npos)
-            return number;
+        if (line.find("CreateForm") != std::string::npos) return number;
     }
     return 0;
 }
@@ -118,13 +112,13 @@ TEST(StartupBacktrace, EntryFrameNamesEntrySourceAndLine) {
     EXPECT_NE(text.find(kMessage), std::string::npos) << text;
     const auto line = CreateFormLine();
     ASSERT_GT(line, 0) << "no CreateForm call in the entry's source";
-    const std::regex entryFrame("^  0x[0-9a-f]{16}  in Main\\(\\) at .*src[/\\\\]radiogroup\\.cpp:" +
-                                std::to_string(line) + "$");
+    const std::regex entryFrame(
+        "^  0x[0-9a-f]{16}  in Main\\(\\) at .*src[/\\\\]radiogroup\\.cpp:" + std::to_string(line) + "$");
     const auto frames = FrameLines(text);
     ASSERT_FALSE(frames.empty()) << text;
-    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
-                            [&](const std::string& f) { return std::regex_match(f, entryFrame); }))
-        << text;
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& f) {
+        return std::regex_match(f, entryFrame);
+    })) << text;
 }
 
 TEST(StartupBacktrace, WithoutLineInformationFramesAreBareAddresses) {
