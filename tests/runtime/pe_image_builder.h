@@ -30,12 +30,12 @@ inline void Put(Bytes& out, std::size_t at, std::uint64_t value, int bytes) {
 }
 
 struct PeImageBuilder {
-    struct SectionSpec {
+    struct SectionInput {
         std::string name;
         std::uint32_t virtualAddress;
         Bytes data;
     };
-    struct SymbolSpec {
+    struct SymbolInput {
         std::string name;
         std::uint32_t value;
         std::int16_t section;    // 1-based; 0 undefined, -1 absolute
@@ -46,8 +46,8 @@ struct PeImageBuilder {
 
     bool pe32Plus = true;
     std::uint64_t imageBase = 0x140000000;
-    std::vector<SectionSpec> sections;
-    std::vector<SymbolSpec> symbols;
+    std::vector<SectionInput> sections;
+    std::vector<SymbolInput> symbols;
 
     Bytes Build(PeLayout* layoutOut = nullptr) const {
         PeLayout layout;
