@@ -160,9 +160,12 @@ void ClickAt(POINT point) {
         input.mi.dx = static_cast<LONG>((point.x * 65535LL + width / 2) / (width - 1));
         input.mi.dy = static_cast<LONG>((point.y * 65535LL + height / 2) / (height - 1));
     }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    // Each event carries the position: under Wine, pointer motion that the X
+    // server reports late can move the cursor between a move and a press.
+    constexpr DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[0].mi.dwFlags = at;
+    inputs[1].mi.dwFlags = at | MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = at | MOUSEEVENTF_LEFTUP;
     SendInput(3, inputs, sizeof(INPUT));
 }
 
