@@ -7,4 +7,7 @@ tools/install-deps.sh
 cmake --preset win64
 cmake --build --preset win64 --target radiogroup
 export WINEDEBUG=${WINEDEBUG:--all}
+# A first start makes the Wine prefix; without these it would stop to offer
+# to install Mono and Gecko, which the program does not use.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 exec wine build/win64/src/radiogroup.exe
