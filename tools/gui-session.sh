@@ -47,9 +47,14 @@ fi
 
 workdir="$(mktemp -d)"
 xvfb_pid=""
+command_pid=""
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
+    if [[ -n "$command_pid" ]]; then
+        kill -TERM "$command_pid" 2>/dev/null || true
+        wait "$command_pid" 2>/dev/null || true
+    fi
     wineserver -k >/dev/null 2>&1 || true
     if [[ -n "$xvfb_pid" ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
@@ -75,6 +80,8 @@ display_number="$(tr -dc '0-9' <"$workdir/display")"
 [[ -n "$display_number" ]] || { echo "gui-session: Xvfb did not start" >&2; exit 2; }
 export DISPLAY=":$display_number"
 
+# A server left over from an interrupted session would not see our display.
+wineserver -k >/dev/null 2>&1 || true
 wineserver -p
 # wineboot's helper services keep its output open, so it writes to a file.
 timeout 300 wine wineboot >"$workdir/wineboot.log" 2>&1 || {
@@ -83,8 +90,12 @@ timeout 300 wine wineboot >"$workdir/wineboot.log" 2>&1 || {
 # default managed windows it would wait for a window manager that never comes.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
+# In the background so that a signal reaches the traps at once; stdin stays the caller's.
 set +e
-timeout --kill-after=10 "$timeout_seconds" "$@"
+timeout --kill-after=10 "$timeout_seconds" "$@" <&0 &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=""
 set -e
 exit "$status"
