@@ -5,16 +5,19 @@
 #   radiogroup-red.png        "Red" selected
 #   radiogroup-disabled.png   after "Enabled=false": disabled, "Red" kept
 #
-# Usage: tools/screenshots.sh [BUILD_DIR]   (default build/h-win32, a cross build)
+# Usage: tools/screenshots.sh [BUILD_DIR]   (default build/win64, the cross build's preset)
 # It builds what it needs and runs on its own headless desktop (tools/gui-session.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build/h-win32}")"
+build="$(realpath -m "${1:-$root/build/win64}")"
 out="$root/docs/screenshots"
 
 if [[ "${SCREENSHOTS_INSIDE_SESSION:-}" != 1 ]]; then
     command -v import >/dev/null || { echo "screenshots: ImageMagick's import is missing" >&2; exit 2; }
+    if [[ ! -f "$build/CMakeCache.txt" && $# -eq 0 ]]; then
+        (cd "$root" && cmake --preset win64)
+    fi
     cmake --build "$build" --target radiogroup blackbox_act
     export SCREENSHOTS_INSIDE_SESSION=1
     exec "$root/tools/gui-session.sh" --timeout 120 "$0" "$build"
