@@ -90,6 +90,14 @@ timeout 300 wine wineboot >"$workdir/wineboot.log" 2>&1 || {
 # default managed windows it would wait for a window manager that never comes.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
+# The title bar's buttons are drawn with Marlett, and the captions with Tahoma;
+# without them in the prefix the buttons show as letters.
+fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts_dir"
+for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
+    [[ -f "/usr/share/wine/fonts/$font" && ! -f "$fonts_dir/$font" ]] && cp "/usr/share/wine/fonts/$font" "$fonts_dir/"
+done
+
 # In the background so that a signal reaches the traps at once; stdin stays the caller's.
 set +e
 timeout --kill-after=10 "$timeout_seconds" "$@" <&0 &

@@ -4,6 +4,7 @@
 #   radiogroup-enabled.png    as it opens: group enabled, nothing selected
 #   radiogroup-red.png        "Red" selected
 #   radiogroup-disabled.png   after "Enabled=false": disabled, "Red" kept
+#   radiogroup-desktop.png    in a virtual desktop with a task bar: the icon in the title bar
 #
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default build/win64, the cross build's preset)
 # It builds what it needs and runs on its own headless desktop (tools/gui-session.sh).
@@ -45,3 +46,17 @@ wine "$act" click Red
 shoot radiogroup-red.png
 wine "$act" click Enabled=false
 shoot radiogroup-disabled.png
+
+# The same program in Wine's virtual desktop, whose task bar and title bars
+# show the program's icon where the system puts it.
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+wine explorer /desktop=shell,800x600 "$program" >/dev/null 2>&1 &
+program_pid=$!
+for _ in $(seq 50); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Form1"' && break
+    sleep 0.2
+done
+sleep 1
+import -window root -crop 800x600+0+0 +repage "$out/radiogroup-desktop.png"
+echo "wrote docs/screenshots/radiogroup-desktop.png"

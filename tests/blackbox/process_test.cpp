@@ -1,0 +1,117 @@
+// What the system makes of the running program: which common controls it
+// bound and which rights it runs with. (Its icons are checked in-process by
+// the widget-set tests: Wine answers no icon queries across processes.)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <memory>
+#include <string>
+
+#include "desktop.h"
+
+// After windows.h, which desktop.h brings.
+#include <tlhelp32.h>
+
+namespace blackbox {
+namespace {
+
+std::wstring Lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return text;
+}
+
+// The full path of the process's module with this file name, or empty.
+std::wstring ModulePath(DWORD processId, std::wstring_view fileName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    std::wstring found;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && found.empty();
+         more = Module32NextW(snapshot, &entry))
+        if (Lower(entry.szModule) == fileName) found = entry.szExePath;
+    CloseHandle(snapshot);
+    return found;
+}
+
+class ProgramProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::make_unique<Process>(ProgramPath("RADIOGROUP_EXE"));
+        form_ = WaitForTopLevelWindow(program_->Id(), L"", L"Form1");
+        ASSERT_NE(form_, nullptr) << "no window captioned Form1 appeared";
+    }
+    void TearDown() override {
+        if (IsWindow(form_)) PostMessageW(form_, WM_CLOSE, 0, 0);
+        program_->WaitForExit(5s);
+    }
+
+    std::unique_ptr<Process> program_;
+    HWND form_ = nullptr;
+};
+
+// Its manifest binds version 6 of the common controls, which the loader
+// takes from the side-by-side store; without it the system's own copy loads.
+TEST_F(ProgramProcess, LoadsTheCommonControlsOfItsManifest) {
+    const std::wstring path = Lower(ModulePath(program_->Id(), L"comctl32.dll"));
+    ASSERT_FALSE(path.empty()) << "comctl32.dll is not loaded";
+    EXPECT_NE(path.find(L"winsxs"), std::wstring::npos) << ::testing::PrintToString(path);
+}
+
+// The driver's own rights without administrator rights. Wine gives every
+// program it starts an elevated token, so the driver steps down first.
+HANDLE UnelevatedToken() {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY, &own))
+        return nullptr;
+    TOKEN_ELEVATION_TYPE type{};
+    DWORD size = 0;
+    GetTokenInformation(own, TokenElevationType, &type, sizeof(type), &size);
+    HANDLE source = own;
+    TOKEN_LINKED_TOKEN linked{};
+    if (type == TokenElevationTypeFull &&
+        GetTokenInformation(own, TokenLinkedToken, &linked, sizeof(linked), &size))
+        source = linked.LinkedToken;
+    HANDLE primary = nullptr;
+    DuplicateTokenEx(source, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary, &primary);
+    if (source != own) CloseHandle(source);
+    CloseHandle(own);
+    return primary;
+}
+
+// Started by a user without administrator rights, the program runs as that
+// user: it asks for no elevation. (On Windows a program that required it
+// could not be started this way at all; Wine never elevates, so there the
+// check shows only that the program keeps the rights it was given.)
+TEST(ProgramRights, StartedWithoutElevationItRunsWithoutElevation) {
+    HANDLE token = UnelevatedToken();
+    ASSERT_NE(token, nullptr) << "no unelevated token, error " << GetLastError();
+    std::wstring commandLine = L"\"" + ProgramPath("RADIOGROUP_EXE") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                              nullptr, nullptr, &startup, &process);
+    CloseHandle(token);
+    ASSERT_TRUE(started) << "the program could not be started unelevated, error " << GetLastError();
+    CloseHandle(process.hThread);
+
+    HWND form = WaitForTopLevelWindow(process.dwProcessId, L"", L"Form1");
+    EXPECT_NE(form, nullptr) << "no window captioned Form1 appeared";
+    HANDLE programToken = nullptr;
+    ASSERT_TRUE(OpenProcessToken(process.hProcess, TOKEN_QUERY, &programToken));
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    EXPECT_TRUE(GetTokenInformation(programToken, TokenElevation, &elevation, sizeof(elevation), &size));
+    EXPECT_EQ(elevation.TokenIsElevated, 0u);
+    CloseHandle(programToken);
+
+    if (form) PostMessageW(form, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+}
+
+}  // namespace
+}  // namespace blackbox
