@@ -26,7 +26,8 @@ std::vector<std::byte> Description() {
 
 void DecodeStream(benchmark::State& state) {
     const auto bytes = Description();
-    for (auto _ : state) benchmark::DoNotOptimize(cl::ReadFormStream(bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cl::ReadFormStream(bytes));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(DecodeStream);
