@@ -319,14 +319,16 @@ TEST_F(ReaderTest, ErrorsNameTheByteOffset) {
 
 struct ReadErrorCase {
     const char* Name;
-    const char* Body;   // the children of Form1: TTestForm, or its properties
+    std::string Body;   // the children of Form1: TTestForm, or its properties
     const char* What;   // part of the message
     const char* Where;  // part of the message
 };
 
 void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.Name; }
 
-std::string InForm(const char* body) { return std::string("object Form1: TTestForm\n") + body + "end\n"; }
+std::string InForm(std::string_view body) {
+    return "object Form1: TTestForm\n" + std::string(body) + "end\n";
+}
 
 class PropertyErrorTest : public ReaderTest, public ::testing::WithParamInterface<ReadErrorCase> {};
 
@@ -338,45 +340,48 @@ TEST_P(PropertyErrorTest, IsRejected) {
     EXPECT_THAT(message, HasSubstr("at byte offset "));
 }
 
-#define WIDGET(props) "  object Button1: TWidget\n" props "\n  end\n"
+// A child Button1 of class TWidget with these property lines.
+std::string Widget(const char* properties) {
+    return std::string("  object Button1: TWidget\n") + properties + "\n  end\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PropertyErrorTest,
     ::testing::Values(
-        ReadErrorCase{"UnknownProperty", WIDGET("    Colour = 1"), "class TWidget has no property Colour",
+        ReadErrorCase{"UnknownProperty", Widget("    Colour = 1"), "class TWidget has no property Colour",
                       "in Form1.Button1, property Colour"},
         ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
-        ReadErrorCase{"UnknownNestedHead", WIDGET("    Margins.Gap = 1"), "has no property Margins",
+        ReadErrorCase{"UnknownNestedHead", Widget("    Margins.Gap = 1"), "has no property Margins",
                       "property Margins.Gap"},
-        ReadErrorCase{"UnknownNestedMember", WIDGET("    Spacing.Width = 1"),
+        ReadErrorCase{"UnknownNestedMember", Widget("    Spacing.Width = 1"),
                       "class TSpacing has no property Width", "property Spacing.Width"},
-        ReadErrorCase{"DotsIntoNonObject", WIDGET("    Left.Gap = 1"), "has no members", "property Left.Gap"},
-        ReadErrorCase{"ObjectSetWhole", WIDGET("    Spacing = 1"), "only its members", "property Spacing"},
-        ReadErrorCase{"IntegerFromString", WIDGET("    Left = '1'"), "needs an integer, not a string",
+        ReadErrorCase{"DotsIntoNonObject", Widget("    Left.Gap = 1"), "has no members", "property Left.Gap"},
+        ReadErrorCase{"ObjectSetWhole", Widget("    Spacing = 1"), "only its members", "property Spacing"},
+        ReadErrorCase{"IntegerFromString", Widget("    Left = '1'"), "needs an integer, not a string",
                       "Left"},
-        ReadErrorCase{"IntegerOutOfRange", WIDGET("    Left = 2147483648"), "out of the 32-bit integer range",
+        ReadErrorCase{"IntegerOutOfRange", Widget("    Left = 2147483648"), "out of the 32-bit integer range",
                       "Left"},
-        ReadErrorCase{"IntegerBelowRange", WIDGET("    Left = -2147483649"),
+        ReadErrorCase{"IntegerBelowRange", Widget("    Left = -2147483649"),
                       "out of the 32-bit integer range", "Left"},
-        ReadErrorCase{"BooleanFromInteger", WIDGET("    Enabled = 1"), "needs a boolean, not an integer",
+        ReadErrorCase{"BooleanFromInteger", Widget("    Enabled = 1"), "needs a boolean, not an integer",
                       "Enabled"},
-        ReadErrorCase{"StringFromIdent", WIDGET("    Caption = Hello"), "needs a string, not an identifier",
+        ReadErrorCase{"StringFromIdent", Widget("    Caption = Hello"), "needs a string, not an identifier",
                       "Caption"},
-        ReadErrorCase{"StringListFromString", WIDGET("    Items = 'Blue'"),
+        ReadErrorCase{"StringListFromString", Widget("    Items = 'Blue'"),
                       "needs a list of strings, not a string", "Items"},
-        ReadErrorCase{"StringListWithInteger", WIDGET("    Items = ('Blue' 2)"), "the list holds an integer",
+        ReadErrorCase{"StringListWithInteger", Widget("    Items = ('Blue' 2)"), "the list holds an integer",
                       "Items"},
-        ReadErrorCase{"EnumFromInteger", WIDGET("    Spacing.Layout = 1"),
+        ReadErrorCase{"EnumFromInteger", Widget("    Spacing.Layout = 1"),
                       "needs an identifier, not an integer", "Spacing.Layout"},
-        ReadErrorCase{"UnknownEnumName", WIDGET("    Spacing.Layout = lyDiagonal"),
+        ReadErrorCase{"UnknownEnumName", Widget("    Spacing.Layout = lyDiagonal"),
                       "lyDiagonal is not one of the property's values (lyNone, lyRows, lyColumns)",
                       "Spacing.Layout"},
-        ReadErrorCase{"EventFromString", WIDGET("    OnClick = 'Button1Click'"),
+        ReadErrorCase{"EventFromString", Widget("    OnClick = 'Button1Click'"),
                       "needs the identifier of a handler", "OnClick"},
-        ReadErrorCase{"UnknownHandler", WIDGET("    OnClick = Button9Click"),
+        ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
                       "class TTestForm has no published method \"Button9Click\"",
                       "in Form1.Button1, property OnClick"},
-        ReadErrorCase{"SetterError", WIDGET("    Strict = -1"), "Strict cannot be negative",
+        ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative",
                       "property Strict"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
