@@ -117,8 +117,9 @@ bool TControl::CanFocus() const {
 TControl* TControl::FocusTarget() { return tabStop_ && CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
-    const TForm* form = const_cast<TControl*>(this)->ParentForm();
-    return form && form->ActiveControl() == this;
+    for (const TControl* control = this; control; control = control->parent_)
+        if (auto* form = dynamic_cast<const TForm*>(control)) return form->ActiveControl() == this;
+    return false;
 }
 
 void TControl::SetFocus() {
