@@ -22,6 +22,25 @@ public:
     static const TClassInfo& StaticClass();
     const TClassInfo& ClassInfo() const override { return StaticClass(); }
 
+    // Makes a form of class T owned by `owner` and reads its description;
+    // if that fails, nothing of the form is left.
+    template <class T>
+    static T& Create(TComponent& owner) {
+        T& form = TComponent::Create<T>(owner);
+        try {
+            form.ReadDescription();
+        } catch (...) {
+            owner.RemoveComponent(form);
+            throw;
+        }
+        return form;
+    }
+    // Makes a form of class T owned by `owner` without a description.
+    template <class T = TForm>
+    static T& CreateNew(TComponent& owner) {
+        return TComponent::Create<T>(owner);
+    }
+
     void SetClientWidth(int value) override { SetWidth(value); }
     void SetClientHeight(int value) override { SetHeight(value); }
 

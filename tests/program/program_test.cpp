@@ -5,6 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "controls/button.h"
+#include "controls/radio_group.h"
+#include "core/class_registry.h"
+#include "core/exceptions.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
 #include "streaming/binary_format.h"
@@ -164,6 +168,47 @@ TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
     };
     EXPECT_EQ(RunScenario(std::move(s)), 0);
     EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cl;
+
+// Forms made directly, outside CreateForm.
+class FormCreationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto set = std::make_unique<HeadlessWidgetSet>();
+        widgets = set.get();
+        SetWidgetSet(std::move(set));
+        RegisteredClasses().Register({&TButton::StaticClass(), &TRadioGroup::StaticClass()});
+        RequireDerivedFormResource = true;
+    }
+    void TearDown() override { FreeWidgetSet(); }
+    struct TOwner : TComponent {};
+    TOwner owner;
+    HeadlessWidgetSet* widgets = nullptr;
+};
+
+TEST_F(FormCreationTest, CreateReadsTheDescriptionAndCreateNewDoesNot) {
+    widgets->DataResources["TFORM1"] = CompiledDescription();
+    TForm1& described = TForm::Create<TForm1>(owner);
+    ASSERT_NE(described.Radiogroup1, nullptr);
+    EXPECT_EQ(described.Radiogroup1->Owner(), &described);
+
+    TForm1& bare = TForm::CreateNew<TForm1>(owner);
+    EXPECT_EQ(bare.Radiogroup1, nullptr);
+    EXPECT_EQ(bare.ComponentCount(), 0u);
+}
+
+TEST_F(FormCreationTest, AFailedCreateLeavesNothingBehind) {
+    EXPECT_THROW(TForm::Create<TForm1>(owner), EResNotFound);
+    EXPECT_EQ(owner.ComponentCount(), 0u);
+    RequireDerivedFormResource = false;
+    EXPECT_NO_THROW(TForm::Create<TForm1>(owner));
+    RequireDerivedFormResource = true;
 }
 
 }  // namespace
