@@ -94,7 +94,10 @@ TControl* TRadioGroup::FocusTarget() {
 
 void TRadioGroup::Loaded() {
     TControl::Loaded();
-    if (itemIndex_ >= static_cast<int>(items_.Count()) || itemIndex_ < -1) itemIndex_ = -1;
+    // A description may set ItemIndex before Items; only now can it be checked.
+    if (itemIndex_ < -1 || itemIndex_ >= static_cast<int>(items_.Count()))
+        throw EInvalidOperation("Radio group " + Name() + ": item index " + std::to_string(itemIndex_) +
+                                " is out of range for " + std::to_string(items_.Count()) + " items");
     RebuildButtons();
 }
 
