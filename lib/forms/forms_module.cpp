@@ -27,6 +27,8 @@ void StartForms() {
 }
 
 void StopForms() {
+    // Normally the widget set's module has freed it already; a program
+    // without one still gets its forms freed here.
     FreeApplication();
     Screen = nullptr;
     screenObject.reset();
