@@ -46,17 +46,26 @@ void TForm::ReadDescription() {
     ReadComponent(*stream, *this, RegisteredClasses());
 }
 
+namespace {
+// Every control under `parent` in keyboard order, not descending into a
+// container that is a single stop.
+void CollectStops(const TControl& parent, std::vector<TControl*>& out) {
+    for (TControl* child : parent.TabList()) {
+        out.push_back(child);
+        if (child->ChildrenAreTabStops()) CollectStops(*child, out);
+    }
+}
+}  // namespace
+
 void TForm::Show() {
     HandleNeeded();
     SetVisible(true);
-    if (!activeControl_) {
-        // The first stop of keyboard navigation takes the focus.
-        for (TControl* child : TabList())
-            if (TControl* target = child->FocusTarget()) {
-                SetActiveControl(target);
-                break;
-            }
-    }
+    if (activeControl_) return;
+    // The first stop of keyboard navigation takes the focus.
+    std::vector<TControl*> stops;
+    CollectStops(*this, stops);
+    for (TControl* stop : stops)
+        if (TControl* target = stop->FocusTarget()) return SetActiveControl(target);
 }
 
 void TForm::Close() {
@@ -70,17 +79,6 @@ void TForm::SetActiveControl(TControl* control) {
     activeControl_ = control;
     if (control && control->Widget()) control->Widget()->SetFocus();
 }
-
-namespace {
-// Every control under `parent` in keyboard order, not descending into a
-// container that is a single stop.
-void CollectStops(const TControl& parent, std::vector<TControl*>& out) {
-    for (TControl* child : parent.TabList()) {
-        out.push_back(child);
-        if (child->ChildrenAreTabStops()) CollectStops(*child, out);
-    }
-}
-}  // namespace
 
 void TForm::SelectNext(TControl& current, bool forward) {
     std::vector<TControl*> stops;
