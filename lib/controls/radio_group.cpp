@@ -138,7 +138,11 @@ void TRadioGroup::UpdateChecks() {
 }
 
 void TRadioGroup::ArrangeChildren() {
-    if (buttons_.empty()) return;
+    // Only native widgets know the size their text needs; until they exist
+    // there is nothing to arrange, and creating them arranges the choices.
+    if (buttons_.empty() ||
+        !std::all_of(buttons_.begin(), buttons_.end(), [](auto* b) { return b->Widget(); }))
+        return;
     GridLayout sizing = childSizing_.Rules;
     // Without AutoFill the choices keep their own size.
     if (!autoFill_)
@@ -146,8 +150,7 @@ void TRadioGroup::ArrangeChildren() {
 
     std::vector<Size> preferred;
     for (TRadioButton* button : buttons_)
-        preferred.push_back(button->Widget() ? button->Widget()->PreferredSize()
-                                             : Size{static_cast<int>(button->Caption().size()) * 7 + 20, 17});
+        preferred.push_back(button->Widget()->PreferredSize());
     const std::vector<Rect> cells = ArrangeInGrid(sizing, ClientRect(), preferred);
     for (std::size_t i = 0; i < cells.size(); ++i)
         buttons_[i]->SetBounds(cells[i]);
