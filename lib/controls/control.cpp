@@ -81,14 +81,18 @@ bool TControl::IsEnabled() const {
 }
 
 void TControl::EnabledChanged() {
-    TForm* form = ParentForm();
-    TControl* focused = form ? form->ActiveControl() : nullptr;
-    bool focusInside = false;
-    for (TControl* c = focused; c && !focusInside; c = c->parent_)
-        focusInside = c == this;
-
     UpdateNativeEnabled();
-    if (focusInside && !IsEnabled() && form != static_cast<TControl*>(this)) form->SelectNext(*this, true);
+    MoveFocusOutIfUnusable();
+}
+
+void TControl::MoveFocusOutIfUnusable() {
+    if (visible_ && IsEnabled()) return;
+    TForm* form = ParentForm();
+    if (!form || form == static_cast<TControl*>(this)) return;
+    bool focusInside = false;
+    for (TControl* c = form->ActiveControl(); c && !focusInside; c = c->parent_)
+        focusInside = c == this;
+    if (focusInside) form->SelectNext(*this, true);
 }
 
 void TControl::UpdateNativeEnabled() {
@@ -101,6 +105,7 @@ void TControl::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
     if (widget_) widget_->SetVisible(visible_);
+    MoveFocusOutIfUnusable();
 }
 
 void TControl::SetTabOrder(int value) {
@@ -109,12 +114,13 @@ void TControl::SetTabOrder(int value) {
 }
 
 bool TControl::CanFocus() const {
+    if (!tabStop_) return false;
     for (const TControl* control = this; control; control = control->parent_)
         if (!control->enabled_ || !control->visible_) return false;
     return true;
 }
 
-TControl* TControl::FocusTarget() { return tabStop_ && CanFocus() ? this : nullptr; }
+TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
@@ -124,7 +130,8 @@ bool TControl::Focused() const {
 
 void TControl::SetFocus() {
     TForm* form = ParentForm();
-    if (!form || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!form || !CanFocus())
+        throw EInvalidOperation("Cannot focus " + Name() + ": it is disabled, invisible or not a tab stop");
     form->SetActiveControl(this);
 }
 

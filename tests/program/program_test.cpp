@@ -162,8 +162,14 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
     auto expectGroup = [](bool enabled, int itemIndex) {
         return [=](HeadlessWidgetSet&) {
             EXPECT_EQ(Form1->Radiogroup1->Enabled(), enabled);
-            EXPECT_EQ(Widget("Blue").TakesInput(), enabled);
-            EXPECT_EQ(Widget("Red").TakesInput(), enabled);
+            // Each choice's own native state, not only the group's.
+            for (const char* choice : {"Blue", "Red"}) {
+                EXPECT_EQ(Widget(choice).Enabled(), enabled) << choice;
+                EXPECT_EQ(Widget(choice).TakesInput(), enabled) << choice;
+            }
+            EXPECT_EQ(Widget("Radiogroup1").Enabled(), enabled);
+            EXPECT_EQ(Widget("Red").Checked(), itemIndex == 1);
+            EXPECT_EQ(Widget("Blue").Checked(), itemIndex == 0);
             EXPECT_EQ(Form1->Radiogroup1->ItemIndex(), itemIndex);
             EXPECT_TRUE(Widget("Enabled=false").TakesInput() && Widget("Enabled=true").TakesInput());
         };
@@ -210,7 +216,13 @@ TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownOkGoesOnAndCancelEndsTheProgramA
     s.answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
     s.events = {
         [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(5); },
-        [](HeadlessWidgetSet&) { EXPECT_EQ(widgets->ErrorBoxes.size(), 1u); },
+        [](HeadlessWidgetSet&) {
+            ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
+            // The message gains the full stop it lacks.
+            EXPECT_THAT(
+                widgets->ErrorBoxes[0].Text,
+                ::testing::StartsWith("Radio group Radiogroup1: item index 5 is out of range.\n\nPress OK"));
+        },
         [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
         [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
