@@ -10,7 +10,6 @@
 #include "core/class_registry.h"
 #include "core/exceptions.h"
 #include "forms/application.h"
-#include "forms/forms_module.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 #include "unit1.h"
@@ -39,6 +38,14 @@ struct Scenario {
 Scenario scenario;
 HeadlessWidgetSet* widgets = nullptr;
 
+// What the widget set had seen when the program stopped, taken just before
+// the widget set itself goes: the forms have been freed by then.
+struct Outcome {
+    std::vector<HeadlessWidgetSet::ShownBox> errorBoxes;
+    std::size_t windowsLeft = 0;
+};
+Outcome outcome;
+
 void StartHeadless() {
     auto set = std::make_unique<HeadlessWidgetSet>();
     widgets = set.get();
@@ -49,9 +56,12 @@ void StartHeadless() {
     SetWidgetSet(std::move(set));
 }
 
-void StopHeadless() { FreeApplication(); }
+void StopHeadless() {
+    outcome = {widgets->ErrorBoxes, widgets->TopLevel().size()};
+    widgets = nullptr;
+}
 
-const Module HeadlessInterfaces{"Interfaces", {&FormsModule}, StartHeadless, StopHeadless};
+const Module HeadlessInterfaces{"Interfaces", {&WidgetSetModule}, StartHeadless, StopHeadless};
 
 // The program's entry steps, on the headless widget set.
 void Main() {
@@ -106,7 +116,9 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
     };
     EXPECT_EQ(RunScenario(std::move(s)), 0);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_TRUE(outcome.errorBoxes.empty());
+    // The forms went before the widget set that made their windows.
+    EXPECT_EQ(outcome.windowsLeft, 0u);
 }
 
 TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection) {
@@ -135,7 +147,7 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
         [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
     };
     EXPECT_EQ(RunScenario(std::move(s)), 0);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_TRUE(outcome.errorBoxes.empty());
 }
 
 TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
@@ -148,12 +160,11 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         s.withDescription = false;
         s.answers = {answer};
         EXPECT_EQ(RunScenario(std::move(s)), status);
-        ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
-        EXPECT_EQ(widgets->ErrorBoxes[0].Title, "headless");
-        EXPECT_EQ(widgets->ErrorBoxes[0].Text, expected);
+        ASSERT_EQ(outcome.errorBoxes.size(), 1u);
+        EXPECT_EQ(outcome.errorBoxes[0].Title, "headless");
+        EXPECT_EQ(outcome.errorBoxes[0].Text, expected);
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_TRUE(widgets->TopLevel().empty());
-        FreeWidgetSet();
+        EXPECT_EQ(outcome.windowsLeft, 0u);
     }
 }
 
@@ -167,7 +178,7 @@ TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
         [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
     EXPECT_EQ(RunScenario(std::move(s)), 0);
-    EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+    EXPECT_EQ(outcome.errorBoxes.size(), 2u);
 }
 
 }  // namespace
