@@ -81,15 +81,18 @@ bool TControl::IsEnabled() const {
 }
 
 void TControl::EnabledChanged() {
-    FocusScope* scope = ParentFocusScope();
-    TControl* focused = scope ? scope->ActiveControl() : nullptr;
-    bool focusInside = false;
-    for (TControl* c = focused; c && !focusInside; c = c->parent_)
-        focusInside = c == this;
-
     UpdateNativeEnabled();
-    if (focusInside && !IsEnabled() && scope != dynamic_cast<FocusScope*>(this))
-        scope->SelectNext(*this, true);
+    MoveFocusOutIfUnusable();
+}
+
+void TControl::MoveFocusOutIfUnusable() {
+    if (visible_ && IsEnabled()) return;
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || scope == dynamic_cast<FocusScope*>(this)) return;
+    bool focusInside = false;
+    for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
+        focusInside = c == this;
+    if (focusInside) scope->SelectNext(*this, true);
 }
 
 void TControl::UpdateNativeEnabled() {
@@ -102,6 +105,7 @@ void TControl::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
     if (widget_) widget_->SetVisible(visible_);
+    MoveFocusOutIfUnusable();
 }
 
 void TControl::SetTabOrder(int value) {
@@ -110,12 +114,13 @@ void TControl::SetTabOrder(int value) {
 }
 
 bool TControl::CanFocus() const {
+    if (!tabStop_) return false;
     for (const TControl* control = this; control; control = control->parent_)
         if (!control->enabled_ || !control->visible_) return false;
     return true;
 }
 
-TControl* TControl::FocusTarget() { return tabStop_ && CanFocus() ? this : nullptr; }
+TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
@@ -125,7 +130,8 @@ bool TControl::Focused() const {
 
 void TControl::SetFocus() {
     FocusScope* scope = ParentFocusScope();
-    if (!scope || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!scope || !CanFocus())
+        throw EInvalidOperation("Cannot focus " + Name() + ": it is disabled, invisible or not a tab stop");
     scope->SetActiveControl(this);
 }
 

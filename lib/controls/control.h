@@ -56,7 +56,7 @@ public:
     void SetTabOrder(int value);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value) { tabStop_ = value; }
-    // Enabled, visible, and a tab stop, all the way up.
+    // A tab stop itself, and enabled and visible all the way up.
     virtual bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
@@ -97,6 +97,8 @@ protected:
     // Places the children; called when the client area changes.
     virtual void ArrangeChildren() {}
     virtual void EnabledChanged();
+    // After this control was disabled or hidden: a focus inside it moves on.
+    void MoveFocusOutIfUnusable();
 
     // WidgetListener
     void NativeClicked() override { Click(); }

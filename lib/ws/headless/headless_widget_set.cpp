@@ -39,8 +39,18 @@ Size HeadlessWidget::PreferredSize() const { return {static_cast<int>(text_.size
 
 void HeadlessWidget::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    // As native windows do, a window that stops taking input loses the focus.
-    if (!TakesInput() && Focused()) set_.focused_ = nullptr;
+    DropFocusIfNoInput();
+}
+
+void HeadlessWidget::SetVisible(bool visible) {
+    visible_ = visible;
+    DropFocusIfNoInput();
+}
+
+void HeadlessWidget::DropFocusIfNoInput() {
+    // As native windows do, a window that stops taking input, itself or
+    // through a parent, loses the focus.
+    if (set_.focused_ && !set_.focused_->TakesInput()) set_.focused_ = nullptr;
 }
 
 bool HeadlessWidget::TakesInput() const {

@@ -25,7 +25,7 @@ public:
     Size PreferredSize() const override;
     void SetText(std::string_view text) override { text_ = text; }
     void SetEnabled(bool enabled) override;
-    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetVisible(bool visible) override;
     void SetChecked(bool checked) override { checked_ = checked; }
     void SetFocus() override;
     void PlaceAfter(NativeWidget* previous) override;
@@ -51,6 +51,8 @@ public:
     void RequestClose();
 
 private:
+    void DropFocusIfNoInput();
+
     HeadlessWidgetSet& set_;
     WidgetKind kind_;
     HeadlessWidget* parent_;
