@@ -50,7 +50,7 @@ private:
         std::string path;
         for (const std::string& name : path_)
             path += (path.empty() ? "" : ".") + name;
-        throw E(what + detail::FormLocation(path, property, offset));
+        throw E(detail::FormErrorMessage(what, {.Path = path, .Property = property, .Position = {offset}}));
     }
 
     void SetName(TComponent& component, const FormObject& form) {
