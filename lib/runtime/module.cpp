@@ -24,17 +24,10 @@ void Visit(const Module* module, std::vector<const Module*>& order, std::vector<
 // returns the exit status it leads to.
 int HandleEscapedError(std::exception_ptr error) {
     try {
-        if (errorHandler) {
+        if (errorHandler)
             errorHandler(error);
-        } else {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "Unhandled error: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "Unhandled error\n");
-            }
-        }
+        else
+            PrintError(error);
     } catch (const ProgramHalt& halt) {
         return halt.Status;
     } catch (...) {
@@ -74,6 +67,16 @@ int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
         }
     }
     return status;
+}
+
+void PrintError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Unhandled error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled error\n");
+    }
 }
 
 void Halt(int status) { throw ProgramHalt{status}; }

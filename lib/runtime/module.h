@@ -26,6 +26,8 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 // UnhandledErrorStatus.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
 
+// The status of a program that an error ended: after OK on the error box at
+// start-up, and after Cancel wherever the box is shown.
 inline constexpr int UnhandledErrorStatus = 217;
 
 // Raised by Halt to unwind to RunProgram; not an error, so handlers of
@@ -41,5 +43,9 @@ struct ProgramHalt {
 using ErrorHandler = void (*)(std::exception_ptr error);
 void SetErrorHandler(ErrorHandler handler);
 ErrorHandler CurrentErrorHandler();
+
+// Writes the error's message to standard error, for a program that has no
+// other way to show it.
+void PrintError(std::exception_ptr error);
 
 }  // namespace cl

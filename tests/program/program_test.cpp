@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "controls/radio_group.h"
 #include "core/class_registry.h"
 #include "core/exceptions.h"
+#include "expected_status.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
 #include "streaming/binary_format.h"
@@ -20,6 +23,50 @@
 namespace {
 
 using namespace cl;
+using ::testing::HasSubstr;
+
+// The process-wide state that the program's start-up changes, put back as it
+// was when a test ends.
+class ProgramGlobals {
+public:
+    ProgramGlobals() = default;
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+    ~ProgramGlobals() { Restore(); }
+    void Restore() const {
+        RequireDerivedFormResource = requireResource_;
+        RegisteredClasses() = classes_;
+    }
+    bool Unchanged() const {
+        return RequireDerivedFormResource == requireResource_ && RegisteredClasses() == classes_;
+    }
+
+private:
+    bool requireResource_ = RequireDerivedFormResource;
+    TClassRegistry classes_ = RegisteredClasses();
+};
+
+// Fails a test that leaves the process-wide state changed, which would make
+// the tests after it depend on the order they run in.
+class GlobalsLeftAsFound : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { before_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (!before_->Unchanged())
+            ADD_FAILURE() << test.test_suite_name() << "." << test.name()
+                          << " left RequireDerivedFormResource or the class registry changed";
+        before_->Restore();
+    }
+    std::optional<ProgramGlobals> before_;
+};
+
+// Added ahead of the result printer, so that its failures are reported with the test.
+[[maybe_unused]] const auto* const globalsCheck = [] {
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new GlobalsLeftAsFound);
+    if (printer) listeners.Append(printer);
+    return printer;
+}();
 
 std::vector<std::byte> CompiledDescription() {
     const std::string path = std::string(CL_SOURCE_DIR) + "/src/unit1.form";
@@ -71,6 +118,7 @@ int RunScenario(Scenario s) {
 class ProgramTest : public ::testing::Test {
 protected:
     void TearDown() override { FreeWidgetSet(); }
+    ProgramGlobals globals_;
     static HeadlessWidget& Widget(const char* text) {
         HeadlessWidget* widget = widgets->FindByText(text);
         if (!widget) throw std::runtime_error(std::string("no widget shows ") + text);
@@ -104,7 +152,7 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
         EXPECT_NE(Form1->Widget(), nullptr);
         checked = true;
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(widgets->ErrorBoxes.empty());
 }
@@ -134,7 +182,7 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
         expectGroup(true, 0),
         [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
     EXPECT_TRUE(widgets->ErrorBoxes.empty());
 }
 
@@ -143,11 +191,11 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used. See the "
         "global variable RequireDerivedFormResource.\n\nPress OK to ignore and risk data corruption.\n"
         "Press Cancel to kill the program.";
-    for (auto [answer, status] : {std::pair{ErrorBoxAnswer::Ok, 217}, std::pair{ErrorBoxAnswer::Cancel, 0}}) {
+    for (ErrorBoxAnswer answer : {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel}) {
         Scenario s;
         s.withDescription = false;
         s.answers = {answer};
-        EXPECT_EQ(RunScenario(std::move(s)), status);
+        EXPECT_EQ(RunScenario(std::move(s)), expected_status::FailedStartUp);
         ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
         EXPECT_EQ(widgets->ErrorBoxes[0].Title, "headless");
         EXPECT_EQ(widgets->ErrorBoxes[0].Text, expected);
@@ -157,7 +205,7 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
     }
 }
 
-TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
+TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownOkGoesOnAndCancelEndsTheProgramAsAFailure) {
     Scenario s;
     s.answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
     s.events = {
@@ -166,8 +214,19 @@ TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
         [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
         [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Cancelled);
     EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+}
+
+// A program that links no widget set cannot show the error box; the error
+// still says what is missing.
+TEST(ProgramWithoutWidgetSet, SaysWhichModuleToLinkAndEndsAsAFailure) {
+    ProgramGlobals globals;
+    ::testing::internal::CaptureStderr();
+    const int status = RunProgram({&FormsModule}, [] { Application->Initialize(); });
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, expected_status::FailedStartUp);
+    EXPECT_THAT(output, HasSubstr("link the Interfaces module"));
 }
 
 }  // namespace
@@ -187,6 +246,7 @@ protected:
         RequireDerivedFormResource = true;
     }
     void TearDown() override { FreeWidgetSet(); }
+    ProgramGlobals globals_;
     struct TOwner : TComponent {};
     TOwner owner;
     HeadlessWidgetSet* widgets = nullptr;
