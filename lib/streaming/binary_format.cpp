@@ -1,5 +1,6 @@
 #include "streaming/binary_format.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -95,22 +96,28 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what, std::size_t offset) const {
+    [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, std::size_t offset) const {
         std::string path;
-        for (const FormObject* object : objects_) {
+        for (const FormObject* object : std::span(objects_).first(depth_)) {
             if (!path.empty()) path += '.';
             path += object->Name.empty() ? "<" + object->ClassName + ">" : object->Name;
         }
         throw EStreamError(detail::FormErrorMessage(
-            what,
-            {.Path = path, .Property = property_ ? *property_ : std::string_view(), .Position = {offset}}));
+            what, {.Path = path,
+                   .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
+                                              : std::string_view(),
+                   .Position = {offset}}));
     }
 
     void Need(std::size_t count, std::string_view what) const {
         if (count > size_ - pos_) [[unlikely]]
-            Fail("truncated stream: " + std::string(what) + " needs " + Number(count) + " bytes, " +
-                     Number(size_ - pos_) + " remain",
-                 pos_);
+            Truncated(count, what);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) const {
+        Fail("truncated stream: " + std::string(what) + " needs " + Number(count) + " bytes, " +
+                 Number(size_ - pos_) + " remain",
+             pos_);
     }
 
     std::uint8_t Peek(std::string_view what) const {
@@ -155,7 +162,14 @@ private:
         return View(static_cast<std::size_t>(length) * unit);
     }
 
-    std::string_view ShortString(std::string_view what) { return Counted(1, 1, what); }
+    std::string_view ShortString(std::string_view what) {
+        Need(1, what);
+        std::size_t length = data_[pos_];
+        if (length >= size_ - pos_) [[unlikely]]
+            return Counted(1, 1, what);  // to fail with the same message
+        ++pos_;
+        return View(length);
+    }
 
     // Text must be UTF-8: what is not is rejected here rather than shown
     // garbled, or passed to the native side, later.
@@ -269,76 +283,82 @@ private:
                 Fail("a collection item must start with its list of properties, not tag " + Number(tag) +
                          (TagName(tag).empty() ? "" : " (" + std::string(TagName(tag)) + ")"),
                      listOffset);
-            const std::string* outer = property_;
             Properties(item.Properties, depth + 1);
-            property_ = outer;
         }
         ++pos_;
         return collection;
     }
 
-    FormValue Value(std::size_t depth) {
+    // Builds the value in place: no temporary to move.
+    template <class T>
+    static void Put(FormValue& out, T&& value) {
+        out.Value.template emplace<std::decay_t<T>>(std::forward<T>(value));
+    }
+
+    void Value(FormValue& out, std::size_t depth) {
         std::size_t offset = pos_;
         std::uint8_t tag = Byte("a value tag");
         switch (static_cast<FormTag>(tag)) {
             case FormTag::List: {
                 if (depth >= kMaxFormDepth)
                     Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", offset);
-                FormList list;
+                FormList& list = out.Value.emplace<FormList>();
+                if (Peek("a list value") != 0) list.reserve(4);
                 while (Peek("a list value") != 0) {
                     if (list.size() >= kMaxFormListSize)
                         Fail("list of more than " + Number(kMaxFormListSize) + " values", pos_);
-                    list.push_back(Value(depth + 1));
+                    Value(list.emplace_back(), depth + 1);
                 }
                 ++pos_;
-                return list;
+                return;
             }
             case FormTag::Int8:
-                return Signed(1, "an int8 value");
+                return Put(out, Signed(1, "an int8 value"));
             case FormTag::Int16:
-                return Signed(2, "an int16 value");
+                return Put(out, Signed(2, "an int16 value"));
             case FormTag::Int32:
-                return Signed(4, "an int32 value");
+                return Put(out, Signed(4, "an int32 value"));
             case FormTag::Int64:
-                return Signed(8, "an int64 value");
+                return Put(out, Signed(8, "an int64 value"));
             case FormTag::String:
-                return Text(ShortString("a string value"), offset, "a string value");
+                return Put(out, Text(ShortString("a string value"), offset, "a string value"));
             case FormTag::LString:
-                return Text(Counted(4, 1, "a long string value"), offset, "a long string value");
+                return Put(out, Text(Counted(4, 1, "a long string value"), offset, "a long string value"));
             case FormTag::Utf8String:
-                return Text(Counted(4, 1, "a UTF-8 string value"), offset, "a UTF-8 string value");
+                return Put(out, Text(Counted(4, 1, "a UTF-8 string value"), offset, "a UTF-8 string value"));
             case FormTag::WString:
-                return WideString(offset);
+                out = WideString(offset);
+                return;
             case FormTag::Ident: {
                 std::string_view name = ShortString("an identifier value");
                 if (!IsFormIdentifier(name))
                     Fail("invalid identifier value \"" + std::string(name) + "\"", offset);
-                return FormIdent{std::string(name)};
+                return Put(out, FormIdent{std::string(name)});
             }
             case FormTag::False:
-                return false;
+                return Put(out, false);
             case FormTag::True:
-                return true;
+                return Put(out, true);
             case FormTag::Nil:
-                return FormNil{};
+                return Put(out, FormNil{});
             case FormTag::Extended:
-                return Extended(offset);
+                return Put(out, Extended(offset));
             case FormTag::Single:
-                return FormSingle{Float<float, std::uint32_t>("a single value", offset)};
+                return Put(out, FormSingle{Float<float, std::uint32_t>("a single value", offset)});
             case FormTag::Double:
-                return FormDouble{Float<double, std::uint64_t>("a double value", offset)};
+                return Put(out, FormDouble{Float<double, std::uint64_t>("a double value", offset)});
             case FormTag::Date:
-                return FormDate{Float<double, std::uint64_t>("a date value", offset)};
+                return Put(out, FormDate{Float<double, std::uint64_t>("a date value", offset)});
             case FormTag::Currency:
-                return FormCurrency{Signed(8, "a currency value")};
+                return Put(out, FormCurrency{Signed(8, "a currency value")});
             case FormTag::Set:
-                return Set(offset);
+                return Put(out, Set(offset));
             case FormTag::Binary: {
                 std::string_view bytes = Counted(4, 1, "a binary value");
-                return FormBinary{std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+                return Put(out, FormBinary{std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
             }
             case FormTag::Collection:
-                return Collection(depth, offset);
+                return Put(out, Collection(depth, offset));
             case FormTag::End:
                 Fail("a value is missing: tag 0 (end of list) outside a list", offset);
             default:
@@ -349,15 +369,19 @@ private:
         Fail("unsupported value tag " + Number(tag) + " (" + std::string(name) + ")", offset);
     }
 
+    // Messages name the property being read: the innermost one whose name
+    // has been read. It is kept as a place in its vector, which may grow.
     void Properties(std::vector<FormProperty>& properties, std::size_t depth) {
+        auto outer = property_;
         while (Peek("a property name or the end of the properties") != 0) {
+            property_ = outer;
             FormProperty& property = properties.emplace_back();
             property.Offset = pos_;
             property.Name = Name("a property name", true);
-            property_ = &property.Name;
-            property.Value = Value(depth);
+            property_ = {&properties, properties.size() - 1};
+            Value(property.Value, depth);
         }
-        property_ = nullptr;
+        property_ = outer;
         ++pos_;
     }
 
@@ -374,13 +398,16 @@ private:
         if (!name.empty() && !IsFormIdentifier(name))
             Fail("invalid object name \"" + std::string(name) + "\"", nameOffset);
         object.Name = name;
-        objects_.push_back(&object);
-        object.Properties.reserve(16);
+        objects_[depth_++] = &object;
+        // Most objects have fewer properties than this; reserving saves
+        // the copies of a growing vector.
+        object.Properties.reserve(24);
         Properties(object.Properties, depth);
+        if (Peek("a child object or the end of the children") != 0) object.Children.reserve(4);
         while (Peek("a child object or the end of the children") != 0)
             Object(object.Children.emplace_back(), depth + 1);
         ++pos_;
-        objects_.pop_back();
+        --depth_;
     }
 
     const unsigned char* data_;
@@ -388,8 +415,12 @@ private:
     std::size_t pos_ = 0;
     // The objects being read, for messages; ancestors stay in place while
     // their descendants are read.
-    std::vector<const FormObject*> objects_;
-    const std::string* property_ = nullptr;
+    std::array<const FormObject*, kMaxFormDepth + 1> objects_{};
+    std::size_t depth_ = 0;
+    struct PropertyPlace {
+        const std::vector<FormProperty>* List = nullptr;
+        std::size_t Index = 0;
+    } property_;
 };
 
 class StreamWriter {

@@ -108,21 +108,29 @@ std::string_view FormValue::KindName(FormKind kind) {
     return "a value";
 }
 
-bool IsFormIdentifier(std::string_view name, bool dotted) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool partStart = true;
-    for (char c : name) {
-        if (partStart) {
-            if (!letter(c)) return false;
-            partStart = false;
-        } else if (c == '.' && dotted) {
-            partStart = true;
-        } else if (!letter(c) && !digit(c)) {
-            return false;
-        }
+namespace {
+// What each byte may be in a name: 1 a first character, 2 a later one.
+constexpr std::array<std::uint8_t, 256> kNameChars = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        table[c] = letter ? 3 : digit ? 2 : 0;
     }
-    return !partStart;
+    return table;
+}();
+}  // namespace
+
+bool IsFormIdentifier(std::string_view name, bool dotted) {
+    auto kind = [](char c) { return kNameChars[static_cast<unsigned char>(c)]; };
+    if (name.empty() || !(kind(name.front()) & 1)) return false;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (kind(name[i])) continue;
+        // A dot joins two parts, each starting with a letter.
+        if (name[i] != '.' || !dotted || i + 1 == name.size() || !(kind(name[i + 1]) & 1)) return false;
+        ++i;
+    }
+    return true;
 }
 
 std::string FormResourceName(std::string_view className) {

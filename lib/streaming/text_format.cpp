@@ -1,10 +1,10 @@
 #include "streaming/text_format.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/class_info.h"
@@ -299,20 +299,24 @@ private:
     std::uint32_t line_ = 1, column_ = 1;
 };
 
+// Reads the whole of `digits` as the nearest F; false if it is out of range.
+// Long doubles go through strtold: from_chars does not read them exactly
+// everywhere, nor some denormals of any type. A program leaves the C
+// locale as it is, so the point is '.'.
 template <class F>
 bool ParseFloat(std::string_view digits, F& value) {
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (end != digits.data() + digits.size()) return false;
-    if (error == std::errc::result_out_of_range) {
-        // from_chars refuses some denormals that it could hold; strtold
-        // reads them, and tells overflow by an infinite result.
-        std::string copy(digits);
-        errno = 0;
-        long double wide = std::strtold(copy.c_str(), nullptr);
-        value = static_cast<F>(wide);
-        return std::isfinite(value) && (value != 0 || wide == 0);
+    if constexpr (!std::is_same_v<F, long double>) {
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (end != digits.data() + digits.size()) return false;
+        if (error == std::errc()) return std::isfinite(value);
+        if (error != std::errc::result_out_of_range) return false;
     }
-    return error == std::errc() && std::isfinite(value);
+    std::string copy(digits);
+    char* end = nullptr;
+    long double wide = std::strtold(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
+    value = static_cast<F>(wide);
+    return std::isfinite(value);
 }
 
 // "12.3456" as ten-thousandths.
