@@ -24,6 +24,8 @@ enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
 // What a native widget reports back to the control that owns it.
 class WidgetListener {
 public:
+    // A click on the widget: a button, or the own area of a form or a group
+    // box. A click on a disabled widget goes to the widget it lies in.
     virtual void NativeClicked() {}
     // The user asked to close a form.
     virtual void NativeCloseRequested() {}
