@@ -67,13 +67,6 @@ std::string RcString(std::string_view text) {
     return out + "\"";
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 std::span<const std::byte> BytesOf(std::string_view data) { return std::as_bytes(std::span(data)); }
 
 int Compile(const std::string& input, const std::string& output, const std::string& rc,
@@ -92,10 +85,11 @@ int Compile(const std::string& input, const std::string& output, const std::stri
     WriteFile(output, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
     if (!rc.empty()) {
         std::string path = fs::absolute(fs::path(output)).lexically_normal().generic_string();
-        WriteFile(rc, "LANGUAGE 0, 0\n" + Upper(form.ClassName) + " RCDATA " + RcString(path) + "\n");
+        WriteFile(rc, "LANGUAGE 0, 0\n" + cl::FormResourceName(form.ClassName) + " RCDATA " + RcString(path) +
+                          "\n");
     }
     if (!cpp.empty()) {
-        const std::string name = Upper(form.ClassName);
+        const std::string name = cl::FormResourceName(form.ClassName);
         if (!IsResourceName(name)) throw ToolError{input + ": " + form.ClassName + " cannot name a resource"};
         WriteFile(cpp, EmbeddedResourceSource("Data", name, stream, fs::path(input).filename().string()));
     }
