@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/exceptions.h"
-#include "forms/form.h"
 #include "ws/widget_set_global.h"
 
 namespace cl {
@@ -34,7 +33,8 @@ TControl::~TControl() {
         child->parent_ = nullptr;
     }
     controls_.clear();
-    if (TForm* form = ParentForm(); form && form != static_cast<TControl*>(this)) form->ControlRemoved(*this);
+    if (FocusScope* scope = ParentFocusScope(); scope && scope != dynamic_cast<FocusScope*>(this))
+        scope->ControlRemoved(*this);
     DestroyHandle();
     SetParent(nullptr);
 }
@@ -87,12 +87,12 @@ void TControl::EnabledChanged() {
 
 void TControl::MoveFocusOutIfUnusable() {
     if (visible_ && IsEnabled()) return;
-    TForm* form = ParentForm();
-    if (!form || form == static_cast<TControl*>(this)) return;
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || scope == dynamic_cast<FocusScope*>(this)) return;
     bool focusInside = false;
-    for (TControl* c = form->ActiveControl(); c && !focusInside; c = c->parent_)
+    for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
         focusInside = c == this;
-    if (focusInside) form->SelectNext(*this, true);
+    if (focusInside) scope->SelectNext(*this, true);
 }
 
 void TControl::UpdateNativeEnabled() {
@@ -124,15 +124,15 @@ TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
-        if (auto* form = dynamic_cast<const TForm*>(control)) return form->ActiveControl() == this;
+        if (auto* scope = dynamic_cast<const FocusScope*>(control)) return scope->ActiveControl() == this;
     return false;
 }
 
 void TControl::SetFocus() {
-    TForm* form = ParentForm();
-    if (!form || !CanFocus())
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || !CanFocus())
         throw EInvalidOperation("Cannot focus " + Name() + ": it is disabled, invisible or not a tab stop");
-    form->SetActiveControl(this);
+    scope->SetActiveControl(this);
 }
 
 void TControl::SetParent(TControl* parent) {
@@ -169,9 +169,9 @@ std::vector<TControl*> TControl::TabList() const {
     return list;
 }
 
-TForm* TControl::ParentForm() {
+FocusScope* TControl::ParentFocusScope() {
     for (TControl* control = this; control; control = control->parent_)
-        if (auto* form = dynamic_cast<TForm*>(control)) return form;
+        if (auto* scope = dynamic_cast<FocusScope*>(control)) return scope;
     return nullptr;
 }
 
@@ -233,13 +233,13 @@ void TControl::NativeResized(Rect bounds) {
 
 void TControl::NativeFocusChanged(bool focused) {
     if (!focused) return;
-    if (TForm* form = ParentForm()) form->FocusReported(this);
+    if (FocusScope* scope = ParentFocusScope()) scope->FocusReported(*this);
 }
 
 bool TControl::NativeNavigationKey(NavigationKey key) {
-    TForm* form = ParentForm();
-    if (!form || (key != NavigationKey::Tab && key != NavigationKey::BackTab)) return false;
-    form->SelectNext(*this, key == NavigationKey::Tab);
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || (key != NavigationKey::Tab && key != NavigationKey::BackTab)) return false;
+    scope->SelectNext(*this, key == NavigationKey::Tab);
     return true;
 }
 

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/focus_scope.h"
 #include "core/component.h"
 #include "ws/widget_set.h"
 
 namespace cl {
-
-class TForm;
 
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
@@ -73,7 +72,8 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Children in keyboard order: by TabOrder, then by insertion.
     std::vector<TControl*> TabList() const;
-    TForm* ParentForm();
+    // The nearest focus scope at or above this control, or null.
+    FocusScope* ParentFocusScope();
 
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }

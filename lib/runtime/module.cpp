@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "runtime/backtrace.h"
+
 namespace cl {
 
 namespace {
@@ -45,6 +47,7 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
 }
 
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
+    InstallStackCapture();
     const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
     std::size_t started = 0;
     int status = 0;

@@ -20,10 +20,10 @@ struct Module {
 // The modules reachable from `roots`, each once, in start-up order.
 std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 
-// Runs a program: starts the modules, runs `body`, stops the modules and
-// returns the process exit status. Nothing raised by `body` escapes: an
-// error goes to the installed error handler and then ends the program with
-// UnhandledErrorStatus.
+// Runs a program: makes errors record where they are raised, starts the
+// modules, runs `body`, stops the modules and returns the process exit
+// status. Nothing raised by `body` escapes: an error goes to the installed
+// error handler and then ends the program with UnhandledErrorStatus.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
 
 // The status of a program that an error ended: after OK on the error box at

@@ -38,13 +38,13 @@ protected:
     void SetUp() override { widgets_.Initialize(); }
 
     std::unique_ptr<cl::NativeWidget> Make(WidgetKind kind, cl::NativeWidget* parent, Rect bounds,
-                                           const char* text = "") {
+                                           const char* text = "", Recorder* recorder = nullptr) {
         WidgetSpec spec;
         spec.Kind = kind;
         spec.Parent = parent;
         spec.Bounds = bounds;
         spec.Text = text;
-        spec.Listener = &recorder_;
+        spec.Listener = recorder ? recorder : &recorder_;
         return widgets_.CreateWidget(spec);
     }
     static HWND Handle(const std::unique_ptr<cl::NativeWidget>& widget) {
@@ -52,13 +52,13 @@ protected:
     }
     // Dispatches what is queued, for a little while, until `done`.
     template <class Done>
-    void Pump(Done done) {
+    void Pump(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) {
         blackbox::WaitUntil(
             [&] {
                 widgets_.ProcessMessages();
                 return done();
             },
-            std::chrono::milliseconds(3000));
+            timeout);
     }
 
     cl::win32::Win32WidgetSet widgets_;
@@ -126,6 +126,40 @@ TEST_F(Win32WidgetSetTest, AnErrorInAClickComesOutOfTheMessageLoopNotThroughTheS
     EXPECT_EQ(recorder_.Clicks, 1);
     // The error is raised once, not again on the next call.
     EXPECT_NO_THROW(widgets_.ProcessMessages());
+}
+
+// As on every widget set, a click on the form's own area or on a group's
+// frame reaches its control; a click on a choice reaches only the choice; a
+// click on a disabled window goes to the window it lies in.
+TEST_F(Win32WidgetSetTest, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
+    Recorder onForm, onGroup, onChoice;
+    auto form = Make(WidgetKind::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
+    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
+    for (auto* widget : {form.get(), group.get(), choice.get()})
+        widget->SetVisible(true);
+    SetForegroundWindow(Handle(form));
+    Pump([] { return false; }, std::chrono::milliseconds(200));
+
+    auto clickAndCount = [&](HWND window, POINT at, const Recorder& expected) {
+        ClientToScreen(window, &at);
+        const int before = expected.Clicks;
+        blackbox::ClickAt(at);
+        Pump([&] { return expected.Clicks > before; });
+        return expected.Clicks - before;
+    };
+    EXPECT_EQ(clickAndCount(Handle(form), {20, 220}, onForm), 1);
+    EXPECT_EQ(clickAndCount(Handle(group), {150, 80}, onGroup), 1);
+    EXPECT_EQ(clickAndCount(Handle(choice), {50, 10}, onChoice), 1);
+    EXPECT_EQ(onForm.Clicks, 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+
+    // A disabled group, and a choice inside it, pass the click to the form.
+    group->SetEnabled(false);
+    EXPECT_EQ(clickAndCount(Handle(group), {150, 80}, onForm), 1);
+    EXPECT_EQ(clickAndCount(Handle(choice), {50, 10}, onForm), 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+    EXPECT_EQ(onChoice.Clicks, 1);
 }
 
 TEST_F(Win32WidgetSetTest, CloseIsAskedForAndTheFormStays) {

@@ -260,9 +260,12 @@ TEST_F(WindowTest, ClicksOnTheFormAndOnTheGroupsFrameRaiseTheirOnClick) {
     Native(*form).Click();
     Native(*group).Click();
     EXPECT_THAT(senders, ElementsAre(form.get(), group));
+    // A disabled group, and a choice in it, pass the click to the form.
     group->SetEnabled(false);
     Native(*group).Click();
-    EXPECT_EQ(senders.size(), 2u);
+    Choice(0).Click();
+    EXPECT_THAT(senders, ElementsAre(form.get(), group, form.get(), form.get()));
+    EXPECT_EQ(group->ItemIndex(), -1);
 }
 
 TEST_F(WindowTest, ResizingTheWindowKeepsStateAndSelection) {

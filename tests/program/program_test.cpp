@@ -86,6 +86,14 @@ struct Scenario {
 Scenario scenario;
 HeadlessWidgetSet* widgets = nullptr;
 
+// What the widget set had seen when the program stopped, taken just before
+// the widget set itself goes: the forms have been freed by then.
+struct Outcome {
+    std::vector<HeadlessWidgetSet::ShownBox> errorBoxes;
+    std::size_t windowsLeft = 0;
+};
+Outcome outcome;
+
 void StartHeadless() {
     auto set = std::make_unique<HeadlessWidgetSet>();
     widgets = set.get();
@@ -96,9 +104,12 @@ void StartHeadless() {
     SetWidgetSet(std::move(set));
 }
 
-void StopHeadless() { FreeApplication(); }
+void StopHeadless() {
+    outcome = {widgets->ErrorBoxes, widgets->TopLevel().size()};
+    widgets = nullptr;
+}
 
-const Module HeadlessInterfaces{"Interfaces", {&FormsModule}, StartHeadless, StopHeadless};
+const Module HeadlessInterfaces{"Interfaces", {&WidgetSetModule}, StartHeadless, StopHeadless};
 
 // The program's entry steps, on the headless widget set.
 void Main() {
@@ -154,7 +165,9 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_TRUE(outcome.errorBoxes.empty());
+    // The forms went before the widget set that made their windows.
+    EXPECT_EQ(outcome.windowsLeft, 0u);
 }
 
 TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection) {
@@ -189,7 +202,7 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
         [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_TRUE(outcome.errorBoxes.empty());
 }
 
 TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
@@ -202,12 +215,11 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         s.withDescription = false;
         s.answers = {answer};
         EXPECT_EQ(RunScenario(std::move(s)), expected_status::FailedStartUp);
-        ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
-        EXPECT_EQ(widgets->ErrorBoxes[0].Title, "headless");
-        EXPECT_EQ(widgets->ErrorBoxes[0].Text, expected);
+        ASSERT_EQ(outcome.errorBoxes.size(), 1u);
+        EXPECT_EQ(outcome.errorBoxes[0].Title, "headless");
+        EXPECT_EQ(outcome.errorBoxes[0].Text, expected);
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_TRUE(widgets->TopLevel().empty());
-        FreeWidgetSet();
+        EXPECT_EQ(outcome.windowsLeft, 0u);
     }
 }
 
@@ -227,7 +239,7 @@ TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownOkGoesOnAndCancelEndsTheProgramA
         [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Cancelled);
-    EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+    EXPECT_EQ(outcome.errorBoxes.size(), 2u);
 }
 
 // A program that links no widget set cannot show the error box; the error

@@ -42,7 +42,8 @@ public:
     bool Checked() const { return checked_; }
     bool Focused() const;
 
-    // A user's mouse click; ignored by a widget that takes no input.
+    // A user's mouse click on this widget. A widget that takes no input
+    // passes it to the nearest parent that does, as native windows do.
     void Click();
     // A user's key press while this widget has the focus.
     void PressKey(NavigationKey key);
