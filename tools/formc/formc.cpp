@@ -1,12 +1,14 @@
 // formc compile IN.form OUT.bin --rc OUT.rc
-//     Compiles a text description to the binary form stream and writes a
-//     resource script that attaches it as RCDATA named after the root
-//     object's class in upper case.
+//     Checks a text description against the class tables (its classes,
+//     properties and their types, enumeration names, the root class's fields
+//     and handlers, unique names), compiles it to the binary form stream and
+//     writes a resource script that attaches it as RCDATA named after the
+//     root object's class in upper case.
 // formc decompile IN.bin
 //     Prints a binary form stream as text.
 //
-// Errors go to stderr, as "file:line:col: message" for text and with the
-// byte offset for a binary stream; the exit status is then 1, and 2 for a
+// Errors go to stderr, as "file:line:col: error: message" for text and with
+// the byte offset for a binary stream; the exit status is then 1, and 2 for a
 // wrong command line.
 
 #include <cstddef>
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "form_classes.h"
 #include "streaming/binary_format.h"
+#include "streaming/form_reader.h"
 #include "streaming/text_format.h"
 
 namespace {
@@ -66,6 +70,7 @@ std::string RcString(std::string_view text) {
 int Compile(const std::string& input, const std::string& output, const std::string& rc) {
     std::string text = ReadFile(input);
     cl::FormObject form = cl::ParseFormText(text, input);
+    cl::CheckFormDescription(form, FormClasses(), input);
     std::vector<std::byte> stream;
     try {
         stream = cl::WriteFormStream(form);
