@@ -8,6 +8,10 @@ namespace blackbox {
 std::wstring ProgramPath(const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");
+    return WindowsPath(value);
+}
+
+std::wstring WindowsPath(const char* value) {
     std::wstring path(MAX_PATH * 4, L'\0');
     path.resize(static_cast<std::size_t>(
         MultiByteToWideChar(CP_ACP, 0, value, -1, path.data(), static_cast<int>(path.size())) - 1));
@@ -174,7 +178,7 @@ void Click(HWND window) {
     ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
-void PressKey(WORD key, bool shift) {
+void PressKey(WORD key, bool shift, bool control) {
     std::vector<INPUT> inputs;
     auto add = [&](WORD vk, bool up) {
         INPUT input{};
@@ -184,10 +188,12 @@ void PressKey(WORD key, bool shift) {
         input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
         inputs.push_back(input);
     };
+    if (control) add(VK_CONTROL, false);
     if (shift) add(VK_SHIFT, false);
     add(key, false);
     add(key, true);
     if (shift) add(VK_SHIFT, true);
+    if (control) add(VK_CONTROL, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

@@ -244,6 +244,48 @@ TEST_F(MainWindow, ArrowKeysMoveTheChoiceInsideTheGroup) {
     EXPECT_TRUE(FocusReaches(red_));
 }
 
+TEST_F(MainWindow, TabAndTheArrowsWithCtrlHeldMoveNothing) {
+    ASSERT_TRUE(FocusReaches(disable_));
+    // Input is handled in order: once the plain Tab after it has moved the
+    // focus one stop on, Ctrl+Tab has been handled, and did not move it.
+    PressKey(VK_TAB, false, true);
+    PressKey(VK_TAB);
+    ASSERT_TRUE(FocusReaches(group_));
+    EXPECT_TRUE(IsWithin(FocusedWindow(form_), blue_));
+
+    Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+    for (WORD arrow : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT})
+        PressKey(arrow, false, true);
+    PressKey(VK_TAB);
+    ASSERT_TRUE(FocusReaches(enable_));
+    EXPECT_EQ(State(), EnabledRed);
+}
+
+TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
+    Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+
+    // Another program's window takes the activation, then ours gets it back.
+    // The other one is done starting once its first button has the focus.
+    Process other(ProgramPath("RADIOGROUP_EXE"));
+    HWND otherForm = WaitForTopLevelWindow(other.Id(), L"", L"Form1");
+    ASSERT_NE(otherForm, nullptr);
+    HWND otherButton = FindDescendant(otherForm, L"Enabled=false");
+    ASSERT_TRUE(WaitUntil([&] {
+        return GetForegroundWindow() == otherForm && FocusedWindow(otherForm) == otherButton;
+    })) << "the other window did not come to the front";
+    ASSERT_TRUE(WaitUntil([&] {
+        if (GetForegroundWindow() != form_) SetForegroundWindow(form_);
+        return GetForegroundWindow() == form_;
+    })) << "the window could not be activated again";
+    EXPECT_TRUE(FocusReaches(red_));
+    PostMessageW(otherForm, WM_CLOSE, 0, 0);
+    other.WaitForExit(5s);
+}
+
 TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
     Click(red_);
     ASSERT_TRUE(Reaches(EnabledRed));

@@ -162,6 +162,43 @@ TEST_F(Win32WidgetSetTest, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
     EXPECT_EQ(onChoice.Clicks, 1);
 }
 
+// What a user sees of the error box and what the library hears back. The
+// box's icon is read in-process: Wine answers no icon queries across
+// processes, and the shared system icon has one handle within a process.
+TEST_F(Win32WidgetSetTest, TheErrorBoxShowsTheErrorIconAndReportsTheButtonPressed) {
+    struct User {
+        int Button;
+        HICON Icon = nullptr;
+    };
+    for (const auto& [button, expected] :
+         {std::pair{IDOK, cl::ErrorBoxAnswer::Ok}, std::pair{IDCANCEL, cl::ErrorBoxAnswer::Cancel}}) {
+        User user{button};
+        // Another thread plays the user while this one is inside the box.
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](void* data) -> DWORD {
+                auto& u = *static_cast<User*>(data);
+                HWND box = blackbox::WaitForTopLevelWindow(GetCurrentProcessId(), L"#32770", L"Probe error");
+                if (!box) return 1;
+                for (HWND child : blackbox::Children(box))
+                    if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
+                        u.Icon = icon;
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(u.Button, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(box, u.Button)));
+                return 0;
+            },
+            &user, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        const cl::ErrorBoxAnswer answer = widgets_.ShowErrorBox("Probe error", "Something failed.");
+        WaitForSingleObject(thread, 15000);
+        CloseHandle(thread);
+        EXPECT_EQ(answer, expected) << "button " << button;
+        EXPECT_NE(user.Icon, nullptr) << "the box shows no icon";
+        EXPECT_EQ(user.Icon, LoadIconW(nullptr, IDI_ERROR));
+        EXPECT_NE(user.Icon, LoadIconW(nullptr, IDI_WARNING));
+    }
+}
+
 TEST_F(Win32WidgetSetTest, CloseIsAskedForAndTheFormStays) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
     PostMessageW(Handle(form), WM_CLOSE, 0, 0);
