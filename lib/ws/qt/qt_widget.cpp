@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
@@ -103,6 +104,14 @@ protected:
     void nextCheckState() override {}
 };
 
+// Assistive tools see a form as a window ("frame"), not as a plain pane.
+using NativeForm = Native<QWidget>;
+
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+    auto* form = dynamic_cast<NativeForm*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
 class NativeGroupBox final : public Native<QGroupBox> {
 public:
     using Native::Native;
@@ -128,6 +137,9 @@ Reporter* ReporterOf(QWidget* widget) { return dynamic_cast<Reporter*>(widget); 
 
 }  // namespace
 
+void InstallAccessibleFactory() { QAccessible::installFactory(FormAccessible); }
+void RemoveAccessibleFactory() { QAccessible::removeFactory(FormAccessible); }
+
 QtWidget::QtWidget(QtWidgetSet& widgetSet, const WidgetSpec& spec) : widgetSet_(widgetSet), kind_(spec.Kind) {
     QWidget* parent = nullptr;
     if (kind_ != WidgetKind::Form) {
@@ -139,16 +151,16 @@ QtWidget::QtWidget(QtWidgetSet& widgetSet, const WidgetSpec& spec) : widgetSet_(
     switch (kind_) {
         case WidgetKind::Form:
             // A top-level widget has no Qt parent; this object deletes it.
-            widget_ = new Native<QWidget>(*this, widgetSet_, nullptr);
+            widget_ = new NativeForm(*this, widgetSet_, nullptr);
             break;
         case WidgetKind::PushButton:
             widget_ = MakeButton<Native<QPushButton>>(*this, widgetSet_, parent);
             break;
         case WidgetKind::RadioButton: {
-            auto* radio = MakeButton<NativeRadioButton>(*this, widgetSet_, parent);
-            // Not exclusive among its siblings: the library owns the selection.
-            radio->setAutoExclusive(false);
-            widget_ = radio;
+            // Auto-exclusive, as Qt tells assistive tools it is a radio button
+            // (a non-exclusive one shows as a check box); Qt never acts on it,
+            // since clicks check nothing and SetChecked lifts it.
+            widget_ = MakeButton<NativeRadioButton>(*this, widgetSet_, parent);
             break;
         }
         case WidgetKind::GroupBox:
@@ -264,7 +276,12 @@ void QtWidget::SetVisible(bool visible) {
 
 void QtWidget::SetChecked(bool checked) {
     if (kind_ != WidgetKind::RadioButton || !Widget()) return;
-    static_cast<QAbstractButton*>(Widget())->setChecked(checked);
+    // The library sets every choice itself: Qt must neither uncheck the
+    // siblings nor refuse to uncheck the one checked.
+    auto* radio = static_cast<QAbstractButton*>(Widget());
+    radio->setAutoExclusive(false);
+    radio->setChecked(checked);
+    radio->setAutoExclusive(true);
 }
 
 void QtWidget::SetFocus() {

@@ -11,6 +11,11 @@ namespace cl::qt {
 
 class QtWidgetSet;
 
+// What assistive tools are told of our widgets beyond Qt's own answers;
+// while a QApplication exists.
+void InstallAccessibleFactory();
+void RemoveAccessibleFactory();
+
 // One Qt widget: a top-level QWidget for a form, a QPushButton, a QGroupBox
 // or a QRadioButton. The library places, enables and checks it; Qt only
 // draws it and reports what the user does.

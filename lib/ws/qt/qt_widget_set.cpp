@@ -55,6 +55,7 @@ QtWidgetSet::~QtWidgetSet() {
     DeleteDeferred();
     // Pixmaps go while the application that made them is still there.
     icon_ = QIcon();
+    RemoveAccessibleFactory();
     application_.reset();
 }
 
@@ -65,6 +66,7 @@ void QtWidgetSet::EnsureApplication() {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     // The library ends the program; Qt must not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleFactory();
     if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
 }
 
