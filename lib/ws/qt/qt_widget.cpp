@@ -64,7 +64,8 @@ protected:
             ~Scope() { set.LeaveEvent(); }
         } scope(widgetSet_);
         // Qt would move the focus on Tab here, before any key handler sees it.
-        if (event->type() == QEvent::KeyPress && Owner && Owner->KeyPressed(static_cast<QKeyEvent&>(*event)))
+        if (event->type() == QEvent::KeyPress && Owner && this->isEnabled() &&
+            Owner->KeyPressed(static_cast<QKeyEvent&>(*event)))
             return true;
         return Base::event(event);
     }
@@ -102,6 +103,9 @@ protected:
     // The library owns the selection: a click is reported, and the check
     // mark changes only when the library sets it.
     void nextCheckState() override {}
+    // The whole area the library gave it takes the click, not only the mark
+    // and the text: the layout widens the choices to the group.
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 };
 
 // Assistive tools see a form as a window ("frame"), not as a plain pane.

@@ -1,0 +1,115 @@
+// The contract's driver for the Qt widget set, on Qt's offscreen platform:
+// input is delivered as Qt's test library delivers it, through the event
+// path a user's input takes.
+
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QGroupBox>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "widget_set_driver.h"
+#include "ws/qt/qt_widget.h"
+#include "ws/qt/qt_widget_set.h"
+
+namespace contract {
+namespace {
+
+QWidget* Of(const cl::NativeWidget& widget) { return static_cast<const cl::qt::QtWidget&>(widget).Widget(); }
+
+std::vector<std::byte> ReadFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> chars{std::istreambuf_iterator<char>(file), {}};
+    const auto* bytes = reinterpret_cast<const std::byte*>(chars.data());
+    return {bytes, bytes + chars.size()};
+}
+
+Qt::Key QtKey(cl::NavigationKey key) {
+    switch (key) {
+        case cl::NavigationKey::Tab:
+            return Qt::Key_Tab;
+        case cl::NavigationKey::BackTab:
+            return Qt::Key_Backtab;
+        case cl::NavigationKey::Left:
+            return Qt::Key_Left;
+        case cl::NavigationKey::Right:
+            return Qt::Key_Right;
+        case cl::NavigationKey::Up:
+            return Qt::Key_Up;
+        case cl::NavigationKey::Down:
+            return Qt::Key_Down;
+    }
+    return Qt::Key_unknown;
+}
+
+class QtDriver final : public WidgetSetDriver {
+public:
+    QtDriver()
+        : widgets_([this](cl::qt::ResourceKind kind, std::string_view name) { return Find(kind, name); }) {}
+
+    cl::WidgetSet& Widgets() override { return widgets_; }
+    std::string ExpectedTitle() const override { return "qt_widget_set_contract"; }
+
+    void Click(cl::NativeWidget& widget) override { QTest::mouseClick(Of(widget), Qt::LeftButton); }
+    void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
+        QTest::keyClick(Of(widget), QtKey(key),
+                        key == cl::NavigationKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    void PressOtherKey(cl::NativeWidget& widget) override { QTest::keyClick(Of(widget), Qt::Key_A); }
+    void RequestClose(cl::NativeWidget& form) override { Of(form)->close(); }
+    void ResizeByUser(cl::NativeWidget& form, cl::Size size) override {
+        Of(form)->windowHandle()->resize(size.Width, size.Height);
+    }
+
+    std::string Text(const cl::NativeWidget& widget) const override {
+        QWidget* native = Of(widget);
+        if (native->isWindow()) return native->windowTitle().toStdString();
+        if (auto* group = qobject_cast<QGroupBox*>(native)) return group->title().toStdString();
+        return static_cast<QAbstractButton*>(native)->text().toStdString();
+    }
+    bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget)->isEnabled(); }
+    bool Checked(const cl::NativeWidget& widget) const override {
+        auto* button = qobject_cast<QAbstractButton*>(Of(widget));
+        return button && button->isChecked();
+    }
+    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget)->hasFocus(); }
+    cl::Rect Placement(const cl::NativeWidget& widget) const override {
+        const QWidget* native = Of(widget);
+        return {native->x(), native->y(), native->width(), native->height()};
+    }
+    bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
+        return Of(child)->parentWidget() == Of(parent);
+    }
+    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> texts;
+        for (QObject* child : Of(parent)->children())
+            if (auto* button = qobject_cast<QAbstractButton*>(child))
+                texts.push_back(button->text().toStdString());
+        return texts;
+    }
+    std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const override {
+        return !Of(form)->windowIcon().isNull();
+    }
+    std::optional<bool> Exists(const cl::NativeWidget& widget) const override {
+        return Of(widget) != nullptr;
+    }
+
+private:
+    std::optional<std::span<const std::byte>> Find(cl::qt::ResourceKind kind, std::string_view name) const {
+        if (kind == cl::qt::ResourceKind::Data && name == "PROBE") return probe_;
+        if (kind == cl::qt::ResourceKind::Icon && name == "MAINICON") return icon_;
+        return std::nullopt;
+    }
+
+    const std::vector<std::byte> probe_{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
+    const std::vector<std::byte> icon_ = ReadFile(CL_SOURCE_DIR "/res/radiogroup.ico");
+    cl::qt::QtWidgetSet widgets_;
+};
+
+}  // namespace
+
+std::unique_ptr<WidgetSetDriver> MakeDriver() { return std::make_unique<QtDriver>(); }
+
+}  // namespace contract
