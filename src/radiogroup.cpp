@@ -1,6 +1,6 @@
 #include "forms/application.h"
 #include "unit1.h"
-#include "ws/win32/interfaces.h"
+#include "ws/interfaces.h"
 
 static void Main() {
     cl::RequireDerivedFormResource = true;

@@ -1,8 +1,10 @@
 #include "unit1.h"
 
+#include "forms/forms_module.h"
+
 TForm1* Form1 = nullptr;
 
-const cl::Module Unit1{"Unit1", {}};
+const cl::Module Unit1{"Unit1", {&cl::FormsModule}};
 
 const cl::TClassInfo& TForm1::StaticClass() {
     using namespace cl;

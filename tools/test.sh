@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native, under the sanitizers, and the Windows
-# build under Wine in a private X server and Wine prefix.
+# Builds and runs every test: native, under the sanitizers, each fuzz target
+# for a short while, and the Windows build under Wine in a private X server
+# and Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/check-format.sh
 cmake --workflow --preset linux
 cmake --workflow --preset linux-sanitize
+tools/fuzz.sh --seconds 20
 cmake --preset win64
 cmake --build --preset win64
 tools/gui-session.sh ctest --preset win64

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/exceptions.h"
-#include "forms/form.h"
 #include "ws/widget_set_global.h"
 
 namespace cl {
@@ -34,7 +33,8 @@ TControl::~TControl() {
         child->parent_ = nullptr;
     }
     controls_.clear();
-    if (TForm* form = ParentForm(); form && form != static_cast<TControl*>(this)) form->ControlRemoved(*this);
+    if (FocusScope* scope = ParentFocusScope(); scope && scope != dynamic_cast<FocusScope*>(this))
+        scope->ControlRemoved(*this);
     DestroyHandle();
     SetParent(nullptr);
 }
@@ -81,14 +81,18 @@ bool TControl::IsEnabled() const {
 }
 
 void TControl::EnabledChanged() {
-    TForm* form = ParentForm();
-    TControl* focused = form ? form->ActiveControl() : nullptr;
-    bool focusInside = false;
-    for (TControl* c = focused; c && !focusInside; c = c->parent_)
-        focusInside = c == this;
-
     UpdateNativeEnabled();
-    if (focusInside && !IsEnabled() && form != static_cast<TControl*>(this)) form->SelectNext(*this, true);
+    MoveFocusOutIfUnusable();
+}
+
+void TControl::MoveFocusOutIfUnusable() {
+    if (visible_ && IsEnabled()) return;
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || scope == dynamic_cast<FocusScope*>(this)) return;
+    bool focusInside = false;
+    for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
+        focusInside = c == this;
+    if (focusInside) scope->SelectNext(*this, true);
 }
 
 void TControl::UpdateNativeEnabled() {
@@ -101,6 +105,7 @@ void TControl::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
     if (widget_) widget_->SetVisible(visible_);
+    MoveFocusOutIfUnusable();
 }
 
 void TControl::SetTabOrder(int value) {
@@ -109,23 +114,25 @@ void TControl::SetTabOrder(int value) {
 }
 
 bool TControl::CanFocus() const {
+    if (!tabStop_) return false;
     for (const TControl* control = this; control; control = control->parent_)
         if (!control->enabled_ || !control->visible_) return false;
     return true;
 }
 
-TControl* TControl::FocusTarget() { return tabStop_ && CanFocus() ? this : nullptr; }
+TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
-        if (auto* form = dynamic_cast<const TForm*>(control)) return form->ActiveControl() == this;
+        if (auto* scope = dynamic_cast<const FocusScope*>(control)) return scope->ActiveControl() == this;
     return false;
 }
 
 void TControl::SetFocus() {
-    TForm* form = ParentForm();
-    if (!form || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    form->SetActiveControl(this);
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || !CanFocus())
+        throw EInvalidOperation("Cannot focus " + Name() + ": it is disabled, invisible or not a tab stop");
+    scope->SetActiveControl(this);
 }
 
 void TControl::SetParent(TControl* parent) {
@@ -162,9 +169,9 @@ std::vector<TControl*> TControl::TabList() const {
     return list;
 }
 
-TForm* TControl::ParentForm() {
+FocusScope* TControl::ParentFocusScope() {
     for (TControl* control = this; control; control = control->parent_)
-        if (auto* form = dynamic_cast<TForm*>(control)) return form;
+        if (auto* scope = dynamic_cast<FocusScope*>(control)) return scope;
     return nullptr;
 }
 
@@ -226,13 +233,13 @@ void TControl::NativeResized(Rect bounds) {
 
 void TControl::NativeFocusChanged(bool focused) {
     if (!focused) return;
-    if (TForm* form = ParentForm()) form->FocusReported(this);
+    if (FocusScope* scope = ParentFocusScope()) scope->FocusReported(*this);
 }
 
 bool TControl::NativeNavigationKey(NavigationKey key) {
-    TForm* form = ParentForm();
-    if (!form || (key != NavigationKey::Tab && key != NavigationKey::BackTab)) return false;
-    form->SelectNext(*this, key == NavigationKey::Tab);
+    FocusScope* scope = ParentFocusScope();
+    if (!scope || (key != NavigationKey::Tab && key != NavigationKey::BackTab)) return false;
+    scope->SelectNext(*this, key == NavigationKey::Tab);
     return true;
 }
 

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/focus_scope.h"
 #include "core/component.h"
 #include "ws/widget_set.h"
 
 namespace cl {
-
-class TForm;
 
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
@@ -57,7 +56,7 @@ public:
     void SetTabOrder(int value);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value) { tabStop_ = value; }
-    // Enabled, visible, and a tab stop, all the way up.
+    // A tab stop itself, and enabled and visible all the way up.
     virtual bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
@@ -73,7 +72,8 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Children in keyboard order: by TabOrder, then by insertion.
     std::vector<TControl*> TabList() const;
-    TForm* ParentForm();
+    // The nearest focus scope at or above this control, or null.
+    FocusScope* ParentFocusScope();
 
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
@@ -97,6 +97,8 @@ protected:
     // Places the children; called when the client area changes.
     virtual void ArrangeChildren() {}
     virtual void EnabledChanged();
+    // After this control was disabled or hidden: a focus inside it moves on.
+    void MoveFocusOutIfUnusable();
 
     // WidgetListener
     void NativeClicked() override { Click(); }

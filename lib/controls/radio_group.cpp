@@ -13,10 +13,7 @@ const TClassInfo& TRadioButton::StaticClass() {
     return info;
 }
 
-void TRadioButton::Click() {
-    group_.SetItemIndex(index_);
-    TControl::Click();
-}
+void TRadioButton::Click() { group_.Choose(index_); }
 
 void TRadioButton::SetChecked(bool checked) {
     checked_ = checked;
@@ -101,13 +98,18 @@ void TRadioGroup::Loaded() {
     RebuildButtons();
 }
 
+void TRadioGroup::Choose(int index) {
+    SetItemIndex(index);
+    Click();
+}
+
 void TRadioGroup::StepSelection(const TRadioButton& from, int direction) {
     const int count = ButtonCount();
     for (int step = 1; step <= count; ++step) {
         TRadioButton* next = buttons_[((from.Index() + direction * step) % count + count) % count];
         if (!next->CanFocus()) continue;
-        SetItemIndex(next->Index());
         next->SetFocus();
+        Choose(next->Index());
         return;
     }
 }

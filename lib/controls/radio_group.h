@@ -21,6 +21,7 @@ public:
 
     int Index() const { return index_; }
     bool Checked() const { return checked_; }
+    // Chooses this button in its group, which raises the group's OnClick.
     void Click() override;
 
 protected:
@@ -67,6 +68,8 @@ protected:
     friend class TRadioButton;
     WidgetKind Kind() const override { return WidgetKind::GroupBox; }
     void ArrangeChildren() override;
+    // The user chose `index`: it is selected and the group's OnClick is raised.
+    void Choose(int index);
     // Moves the selection and the focus to the next choice that can take it.
     void StepSelection(const TRadioButton& from, int direction);
 

@@ -16,6 +16,8 @@ public:
     void Register(std::initializer_list<const TClassInfo*> classes);
     const TClassInfo* Find(std::string_view name) const;
 
+    friend bool operator==(const TClassRegistry&, const TClassRegistry&) = default;
+
 private:
     std::vector<const TClassInfo*> classes_;
 };

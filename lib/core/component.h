@@ -48,6 +48,8 @@ public:
     void BeginLoading() { loading_ = true; }
     // Called once every property and child of the description is in place.
     virtual void Loaded() { loading_ = false; }
+    // Ends loading without Loaded, when reading the description failed.
+    void AbandonLoading() { loading_ = false; }
 
 protected:
     TComponent() = default;

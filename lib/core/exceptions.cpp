@@ -1,9 +1,15 @@
 #include "core/exceptions.h"
 
-#include "runtime/backtrace.h"
-
 namespace cl {
 
-Exception::Exception(std::string message) : message_(std::move(message)), frames_(CaptureStack()) {}
+namespace {
+StackCapture stackCapture = nullptr;
+}
+
+void SetStackCapture(StackCapture capture) noexcept { stackCapture = capture; }
+
+Exception::Exception(std::string message) : message_(std::move(message)) {
+    if (stackCapture) frames_ = stackCapture();
+}
 
 }  // namespace cl

@@ -7,6 +7,14 @@
 
 namespace cl {
 
+// Records the calling thread's stack, innermost frame first. Installed by
+// the runtime, so that the object model needs no line tables of its own.
+using StackCapture = std::vector<std::uintptr_t> (*)();
+
+// Sets how errors record the stack; with none set (the default) raising an
+// error records nothing and stays cheap.
+void SetStackCapture(StackCapture capture) noexcept;
+
 // Base of every error the library raises. The call stack is recorded where
 // the error is raised, because inside a handler those frames are gone.
 class Exception : public std::exception {

@@ -72,10 +72,15 @@ std::string ErrorBoxText(std::string message) {
 void TApplication::HandleException(std::exception_ptr error) {
     std::vector<std::uintptr_t> frames;
     const std::string message = MessageOf(error, frames);
-    if (!HasWidgetSet()) return;
+    // Without a widget set there is no box to show; the error, which may be
+    // that very lack, still has to reach the user.
+    if (!HasWidgetSet()) return PrintError(error);
     WidgetSet& widgets = CurrentWidgetSet();
     widgets.DebugOutput("Error: " + message + "\n" + FormatBacktrace(frames));
-    if (widgets.ShowErrorBox(Title(), ErrorBoxText(message)) == ErrorBoxAnswer::Cancel) Halt(0);
+    // Cancel ends the program as a failure, so that whatever started it
+    // does not take it for a success.
+    if (widgets.ShowErrorBox(Title(), ErrorBoxText(message)) == ErrorBoxAnswer::Cancel)
+        Halt(UnhandledErrorStatus);
 }
 
 }  // namespace cl

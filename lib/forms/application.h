@@ -54,7 +54,8 @@ public:
     std::string Title() const;
     void SetTitle(std::string title) { title_ = std::move(title); }
 
-    // Shows the error with OK and Cancel: OK returns, Cancel ends the program.
+    // Shows the error with OK and Cancel: OK returns, Cancel ends the program
+    // with UnhandledErrorStatus.
     void HandleException(std::exception_ptr error);
 
 private:

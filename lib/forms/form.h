@@ -12,7 +12,7 @@ extern bool RequireDerivedFormResource;
 
 // A top-level window. Its position is in screen coordinates and its size is
 // the size of its client area.
-class TForm : public TControl {
+class TForm : public TControl, public FocusScope {
 public:
     // Makes a form without reading a description; CreateForm reads it once
     // the whole object exists.
@@ -54,15 +54,12 @@ public:
     void Show();
     void Close();
 
-    TControl* ActiveControl() const { return activeControl_; }
-    void SetActiveControl(TControl* control);
-    // Moves the focus to the next (or previous) stop of keyboard navigation
-    // after `current`.
-    void SelectNext(TControl& current, bool forward);
-
-    // Called by controls.
-    void FocusReported(TControl* control) { activeControl_ = control; }
-    void ControlRemoved(TControl& control);
+    // FocusScope
+    TControl* ActiveControl() const override { return activeControl_; }
+    void SetActiveControl(TControl* control) override;
+    void SelectNext(TControl& current, bool forward) override;
+    void FocusReported(TControl& control) override { activeControl_ = &control; }
+    void ControlRemoved(TControl& control) override;
 
 protected:
     WidgetKind Kind() const override { return WidgetKind::Form; }

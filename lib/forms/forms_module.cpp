@@ -7,6 +7,7 @@
 #include "core/class_registry.h"
 #include "forms/application.h"
 #include "forms/screen.h"
+#include "ws/widget_set_global.h"
 
 namespace cl {
 
@@ -27,8 +28,6 @@ void StartForms() {
 }
 
 void StopForms() {
-    // Normally the widget set's module has freed it already; a program
-    // without one still gets its forms freed here.
     FreeApplication();
     Screen = nullptr;
     screenObject.reset();
@@ -40,6 +39,6 @@ void FreeApplication() {
     applicationObject.reset();
 }
 
-const Module FormsModule{"Forms", {}, StartForms, StopForms};
+const Module FormsModule{"Forms", {&WidgetSetModule}, StartForms, StopForms};
 
 }  // namespace cl

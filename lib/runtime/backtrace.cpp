@@ -7,6 +7,7 @@
 
 #include <cxxabi.h>
 
+#include "core/exceptions.h"
 #include "runtime/backtrace_frame.h"
 
 namespace cl {
@@ -30,6 +31,8 @@ std::string Demangle(const std::string& symbol) {
         abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
     return status == 0 && name ? std::string(name.get()) : symbol;
 }
+
+void InstallStackCapture() { SetStackCapture(&CaptureStack); }
 
 std::string FormatBacktrace(const std::vector<std::uintptr_t>& frames) {
     const auto resolve = MakeFrameResolver();

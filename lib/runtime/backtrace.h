@@ -10,6 +10,10 @@ namespace cl {
 // starting at the caller of CaptureStack.
 std::vector<std::uintptr_t> CaptureStack();
 
+// Makes every error of the library record the stack where it is raised.
+// RunProgram does this at start-up.
+void InstallStackCapture();
+
 // One line per frame: the address and, where line information is known,
 // the function and its source position.
 std::string FormatBacktrace(const std::vector<std::uintptr_t>& frames);

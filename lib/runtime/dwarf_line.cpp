@@ -366,13 +366,30 @@ LineTable LineTable::Read(const LineSections& sections) {
     return table;
 }
 
-std::optional<SourceLine> LineTable::Find(std::uint64_t address) const {
+std::vector<LineTable::Range>::const_iterator LineTable::RangeAt(std::uint64_t address) const {
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), address,
                                [](std::uint64_t a, const Range& r) { return a < r.begin; });
-    if (it == ranges_.begin()) return std::nullopt;
+    if (it == ranges_.begin()) return ranges_.end();
     --it;
-    if (address >= it->end) return std::nullopt;
+    return address < it->end ? it : ranges_.end();
+}
+
+std::optional<SourceLine> LineTable::Find(std::uint64_t address) const {
+    const auto it = RangeAt(address);
+    if (it == ranges_.end()) return std::nullopt;
     return SourceLine{files_[it->file], it->line};
+}
+
+std::optional<SourceLine> LineTable::FindInFunction(std::uint64_t address, std::uint64_t function) const {
+    const auto at = RangeAt(address);
+    const auto start = RangeAt(function);
+    if (at == ranges_.end() || start == ranges_.end() || start > at) return Find(address);
+    const auto& home = files_[start->file];
+    for (auto it = at;; --it) {
+        if (files_[it->file] == home) return SourceLine{home, it->line};
+        if (it == start) break;
+    }
+    return Find(address);
 }
 
 }  // namespace cl::dwarf

@@ -35,6 +35,11 @@ public:
 
     // The source line of the instruction at `address`, if a table covers it.
     std::optional<SourceLine> Find(std::uint64_t address) const;
+    // The same, as seen from the function that starts at `function`: in code
+    // inlined there from another file, the last line of the function's own
+    // file before it, the statement that made the inlined call. Optimized code
+    // keeps no other record of the call; without a line at `function`, as Find.
+    std::optional<SourceLine> FindInFunction(std::uint64_t address, std::uint64_t function) const;
 
     std::size_t UnitCount() const noexcept { return units_; }
     // Units that were cut short or skipped because their bytes made no sense.
@@ -48,6 +53,9 @@ private:
         std::uint32_t line;
     };
     friend class UnitReader;
+
+    // The range that holds `address`, or ranges_.end().
+    std::vector<Range>::const_iterator RangeAt(std::uint64_t address) const;
 
     std::vector<Range> ranges_;
     std::vector<std::string> files_;

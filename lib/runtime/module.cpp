@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "runtime/backtrace.h"
+
 namespace cl {
 
 namespace {
@@ -24,17 +26,10 @@ void Visit(const Module* module, std::vector<const Module*>& order, std::vector<
 // returns the exit status it leads to.
 int HandleEscapedError(std::exception_ptr error) {
     try {
-        if (errorHandler) {
+        if (errorHandler)
             errorHandler(error);
-        } else {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "Unhandled error: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "Unhandled error\n");
-            }
-        }
+        else
+            PrintError(error);
     } catch (const ProgramHalt& halt) {
         return halt.Status;
     } catch (...) {
@@ -52,6 +47,7 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
 }
 
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
+    InstallStackCapture();
     const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
     std::size_t started = 0;
     int status = 0;
@@ -74,6 +70,16 @@ int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
         }
     }
     return status;
+}
+
+void PrintError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Unhandled error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled error\n");
+    }
 }
 
 void Halt(int status) { throw ProgramHalt{status}; }

@@ -20,12 +20,14 @@ struct Module {
 // The modules reachable from `roots`, each once, in start-up order.
 std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 
-// Runs a program: starts the modules, runs `body`, stops the modules and
-// returns the process exit status. Nothing raised by `body` escapes: an
-// error goes to the installed error handler and then ends the program with
-// UnhandledErrorStatus.
+// Runs a program: makes errors record where they are raised, starts the
+// modules, runs `body`, stops the modules and returns the process exit
+// status. Nothing raised by `body` escapes: an error goes to the installed
+// error handler and then ends the program with UnhandledErrorStatus.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
 
+// The status of a program that an error ended: after OK on the error box at
+// start-up, and after Cancel wherever the box is shown.
 inline constexpr int UnhandledErrorStatus = 217;
 
 // Raised by Halt to unwind to RunProgram; not an error, so handlers of
@@ -41,5 +43,9 @@ struct ProgramHalt {
 using ErrorHandler = void (*)(std::exception_ptr error);
 void SetErrorHandler(ErrorHandler handler);
 ErrorHandler CurrentErrorHandler();
+
+// Writes the error's message to standard error, for a program that has no
+// other way to show it.
+void PrintError(std::exception_ptr error);
 
 }  // namespace cl

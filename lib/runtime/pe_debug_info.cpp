@@ -19,13 +19,14 @@ DebugInfo DebugInfo::Load(const PeFile& file) {
 }
 
 std::optional<FrameInfo> DebugInfo::Resolve(std::uint64_t address) const {
-    auto source = lines_.Find(address);
-    if (!source) return std::nullopt;
-    FrameInfo frame{{}, std::move(source->file), source->line};
     const auto next =
         std::upper_bound(functions_.begin(), functions_.end(), address,
                          [](std::uint64_t a, const FunctionSymbol& f) { return a < f.address; });
-    if (next != functions_.begin()) frame.function = Demangle(std::prev(next)->name);
+    const auto* function = next != functions_.begin() ? &*std::prev(next) : nullptr;
+    auto source = function ? lines_.FindInFunction(address, function->address) : lines_.Find(address);
+    if (!source) return std::nullopt;
+    FrameInfo frame{{}, std::move(source->file), source->line};
+    if (function) frame.function = Demangle(function->name);
     return frame;
 }
 

@@ -31,13 +31,21 @@ public:
                                  std::string(root_.ClassName()),
                              {}, form.Offset);
         root_.BeginLoading();
-        SetName(root_, form);
-        ReadProperties(root_, form);
-        ReadChildren(root_, form);
-        path_.pop_back();
-        for (TComponent* component : created_)
-            component->Loaded();
-        root_.Loaded();
+        try {
+            SetName(root_, form);
+            ReadProperties(root_, form);
+            ReadChildren(root_, form);
+            for (const Created& created : created_)
+                CallLoaded(*created.Component, created.Path, created.Offset);
+            CallLoaded(root_, {DisplayName(form)}, form.Offset);
+        } catch (...) {
+            // What was made stays owned by the root, but none of it is left
+            // half read: each one is out of the loading state.
+            for (const Created& created : created_)
+                created.Component->AbandonLoading();
+            root_.AbandonLoading();
+            throw;
+        }
     }
 
 private:
@@ -51,6 +59,18 @@ private:
         for (const std::string& name : path_)
             path += (path.empty() ? "" : ".") + name;
         throw E(what + detail::FormLocation(path, property, offset));
+    }
+
+    // An error raised by Loaded names the object it was raised for.
+    void CallLoaded(TComponent& component, std::vector<std::string> path, std::size_t offset) {
+        path_ = std::move(path);
+        try {
+            component.Loaded();
+        } catch (const EStreamError&) {
+            throw;
+        } catch (const Exception& error) {
+            Fail<EReadError>(error.Message(), {}, offset);
+        }
     }
 
     void SetName(TComponent& component, const FormObject& form) {
@@ -86,7 +106,7 @@ private:
         if (!cls->Create())
             Fail<EClassNotFound>("class " + form.ClassName + " cannot be created by name", {}, form.Offset);
         TComponent& component = cls->Create()(root_);
-        created_.push_back(&component);
+        created_.push_back({&component, path_, form.Offset});
         component.BeginLoading();
         SetName(component, form);
         return component;
@@ -207,8 +227,14 @@ private:
 
     TComponent& root_;
     const TClassRegistry& classes_;
+    // The names from the root down to the object being read.
     std::vector<std::string> path_;
-    std::vector<TComponent*> created_;
+    struct Created {
+        TComponent* Component;
+        std::vector<std::string> Path;
+        std::size_t Offset;
+    };
+    std::vector<Created> created_;
 };
 
 }  // namespace

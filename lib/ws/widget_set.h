@@ -9,18 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ws/geometry.h"
+
 namespace cl {
 
-// Plain data that crosses the boundary between the library and a widget set.
-struct Rect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-struct Size {
-    int Width = 0, Height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
+// Only plain data crosses the boundary between the library and a widget
+// set: a widget set knows nothing of controls or forms.
 
 enum class WidgetKind { Form, PushButton, GroupBox, RadioButton };
 
@@ -30,6 +24,8 @@ enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
 // What a native widget reports back to the control that owns it.
 class WidgetListener {
 public:
+    // A click on the widget: a button, or the own area of a form or a group
+    // box. A click on a disabled widget goes to the widget it lies in.
     virtual void NativeClicked() {}
     // The user asked to close a form.
     virtual void NativeCloseRequested() {}

@@ -19,4 +19,6 @@ void SetWidgetSet(std::unique_ptr<WidgetSet> set) { widgetSet = std::move(set); 
 
 void FreeWidgetSet() { widgetSet.reset(); }
 
+const Module WidgetSetModule{.Name = "WidgetSet", .Uses = {}, .Stop = FreeWidgetSet};
+
 }  // namespace cl

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/module.h"
 #include "ws/widget_set.h"
 
 namespace cl {
@@ -11,5 +12,10 @@ WidgetSet& CurrentWidgetSet();
 bool HasWidgetSet();
 void SetWidgetSet(std::unique_ptr<WidgetSet> widgetSet);
 void FreeWidgetSet();
+
+// Frees the widget set at shut-down. A widget set's module uses it to be
+// put in place, and so does every module whose objects hold native widgets:
+// those stop, and free their widgets, before the widget set goes.
+extern const Module WidgetSetModule;
 
 }  // namespace cl

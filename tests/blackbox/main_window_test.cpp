@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "desktop.h"
+#include "expected_status.h"
 
 namespace blackbox {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
         return status.has_value();
     });
     ASSERT_TRUE(exited) << "the program still runs after its window was closed";
-    EXPECT_EQ(*status, 0u);
+    EXPECT_EQ(*status, DWORD{expected_status::Closed});
 }
 
 }  // namespace

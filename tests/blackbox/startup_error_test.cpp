@@ -1,9 +1,11 @@
 // The program built without its window's stored description: start-up fails
-// and the error box is all the user sees.
+// and the error box is all the user sees. Either answer ends the program as
+// a failure.
 
 #include <gtest/gtest.h>
 
 #include "desktop.h"
+#include "expected_status.h"
 
 namespace blackbox {
 namespace {
@@ -51,7 +53,8 @@ TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartupError,
-                         ::testing::Values(Answer{"OK", IDOK, 217}, Answer{"Cancel", IDCANCEL, 0}),
+                         ::testing::Values(Answer{"OK", IDOK, expected_status::FailedStartUp},
+                                           Answer{"Cancel", IDCANCEL, expected_status::FailedStartUp}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -36,7 +36,12 @@ public:
     cl::WidgetSet& Widgets() override { return widgets_; }
     std::string ExpectedTitle() const override { return "win32_widget_set_contract"; }
 
-    void Click(cl::NativeWidget& widget) override { blackbox::Click(Of(widget)); }
+    void Click(cl::NativeWidget& widget, std::optional<Point> at) override {
+        if (!at) return blackbox::Click(Of(widget));
+        POINT point{at->X, at->Y};
+        ClientToScreen(Of(widget), &point);
+        blackbox::ClickAt(point);
+    }
     void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
         if (key != cl::NavigationKey::BackTab) {
             PostMessageW(Of(widget), WM_KEYDOWN, VirtualKey(key), 1);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace cl;
+using ::testing::ElementsAre;
 
 // Counts how often the enabled state really changes.
 class TCountingGroup : public TRadioGroup {
@@ -165,12 +167,105 @@ TEST_F(WindowTest, TabEntersTheGroupAtTheSelectedChoiceAndArrowsMoveTheSelection
     EXPECT_EQ(group->ItemIndex(), 1);
 }
 
-TEST_F(WindowTest, DisablingTheGroupTakesTheFocusOutOfIt) {
-    Choice(0).Click();
-    ASSERT_EQ(Focused(), &Choice(0));
-    group->SetEnabled(false);
-    EXPECT_EQ(form->ActiveControl(), button2);
+TEST_F(WindowTest, DisablingOrHidingTheGroupTakesTheFocusOutOfIt) {
+    const std::pair<const char*, void (*)(TControl&)> changes[] = {
+        {"disabled", [](TControl& c) { c.SetEnabled(false); }},
+        {"hidden", [](TControl& c) { c.SetVisible(false); }},
+    };
+    for (const auto& [name, change] : changes) {
+        group->SetEnabled(true);
+        group->SetVisible(true);
+        Choice(0).Click();
+        ASSERT_EQ(Focused(), &Choice(0));
+        change(*group);
+        EXPECT_EQ(form->ActiveControl(), button2) << name;
+        EXPECT_EQ(Focused(), &Native(*button2)) << name;
+    }
+    // A focused control hidden itself hands the focus on too.
+    button2->SetVisible(false);
+    EXPECT_EQ(form->ActiveControl(), button1);
+    EXPECT_EQ(Focused(), &Native(*button1));
+}
+
+TEST_F(WindowTest, TabbingFollowsTheTabOrderNotTheCreationOrder) {
+    button1->SetTabOrder(2);
+    button2->SetTabOrder(0);
+    EXPECT_THAT(Native(*form).Children(), ElementsAre(&Native(*button2), &Native(*group), &Native(*button1)));
+    Native(*button2).Click();
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Choice(0));
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Native(*button1));
+    Focused()->PressKey(NavigationKey::Tab);
     EXPECT_EQ(Focused(), &Native(*button2));
+    Focused()->PressKey(NavigationKey::BackTab);
+    EXPECT_EQ(Focused(), &Native(*button1));
+}
+
+TEST_F(WindowTest, AGroupThatIsNoTabStopIsLeftOutOfTheTabOrderButStillTakesClicks) {
+    group->SetTabStop(false);
+    EXPECT_FALSE(group->CanFocus());
+    EXPECT_EQ(group->FocusTarget(), nullptr);
+    Native(*button1).Click();
+    Focused()->PressKey(NavigationKey::Tab);
+    EXPECT_EQ(Focused(), &Native(*button2));
+    Focused()->PressKey(NavigationKey::BackTab);
+    EXPECT_EQ(Focused(), &Native(*button1));
+
+    Choice(1).Click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(Focused(), &Choice(1));
+
+    // Any control: no tab stop, no focus by the keyboard.
+    button2->SetTabStop(false);
+    EXPECT_FALSE(button2->CanFocus());
+    EXPECT_THROW(button2->SetFocus(), EInvalidOperation);
+}
+
+TEST_F(WindowTest, ArrowKeysSkipAChoiceThatCannotTakeTheFocus) {
+    group->Items().SetStrings({"Blue", "Red", "Green"});
+    group->Buttons(1).SetEnabled(false);
+    Choice(0).Click();
+    Focused()->PressKey(NavigationKey::Down);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(Focused(), &Choice(2));
+    Focused()->PressKey(NavigationKey::Up);
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(Focused(), &Choice(0));
+
+    group->Buttons(1).SetEnabled(true);
+    group->Buttons(2).SetVisible(false);
+    Focused()->PressKey(NavigationKey::Up);  // wraps round past the hidden one
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(Focused(), &Choice(1));
+}
+
+TEST_F(WindowTest, ChoosingAChoiceRaisesTheGroupsOnClick) {
+    std::vector<TObject*> senders;
+    group->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    Choice(1).Click();
+    EXPECT_THAT(senders, ElementsAre(group));
+    Focused()->PressKey(NavigationKey::Up);  // the arrow keys choose too
+    EXPECT_THAT(senders, ElementsAre(group, group));
+    EXPECT_EQ(group->ItemIndex(), 0);
+    // A selection made by code is no click.
+    group->SetItemIndex(1);
+    EXPECT_EQ(senders.size(), 2u);
+}
+
+TEST_F(WindowTest, ClicksOnTheFormAndOnTheGroupsFrameRaiseTheirOnClick) {
+    std::vector<TObject*> senders;
+    form->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    group->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    Native(*form).Click();
+    Native(*group).Click();
+    EXPECT_THAT(senders, ElementsAre(form.get(), group));
+    // A disabled group, and a choice in it, pass the click to the form.
+    group->SetEnabled(false);
+    Native(*group).Click();
+    Choice(0).Click();
+    EXPECT_THAT(senders, ElementsAre(form.get(), group, form.get(), form.get()));
+    EXPECT_EQ(group->ItemIndex(), -1);
 }
 
 TEST_F(WindowTest, ResizingTheWindowKeepsStateAndSelection) {
@@ -178,7 +273,13 @@ TEST_F(WindowTest, ResizingTheWindowKeepsStateAndSelection) {
     group->SetEnabled(false);
     Native(*form).Resize(640, 480);
     group->SetBounds({50, 28, 300, 200});
-    EXPECT_FALSE(group->Enabled());
+    EXPECT_FALSE(Native(*group).Enabled());
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(Choice(i).Enabled()) << i;
+        EXPECT_FALSE(Choice(i).TakesInput()) << i;
+    }
+    EXPECT_FALSE(Choice(0).Checked());
+    EXPECT_TRUE(Choice(1).Checked());
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_EQ(Choice(0).Bounds().Width, 300 - 4 - 12);
 }

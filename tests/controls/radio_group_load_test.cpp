@@ -40,9 +40,10 @@ TEST(RadioGroupLoading, AnItemIndexPastTheItemsIsAnErrorNamingTheGroup) {
     try {
         ReadGroup(form, "    ItemIndex = 2\n    Items.Strings = (\n      'Blue'\n      'Red'\n    )\n");
         FAIL() << "an item index past the items was accepted";
-    } catch (const EInvalidOperation& error) {
-        EXPECT_NE(error.Message().find("Radiogroup1"), std::string::npos) << error.Message();
+    } catch (const EReadError& error) {
         EXPECT_NE(error.Message().find("out of range"), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find("(in Form1.Radiogroup1, at byte offset"), std::string::npos)
+            << error.Message();
     }
 }
 

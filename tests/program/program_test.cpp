@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "controls/radio_group.h"
 #include "core/class_registry.h"
 #include "core/exceptions.h"
+#include "expected_status.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
 #include "streaming/binary_format.h"
@@ -20,6 +23,50 @@
 namespace {
 
 using namespace cl;
+using ::testing::HasSubstr;
+
+// The process-wide state that the program's start-up changes, put back as it
+// was when a test ends.
+class ProgramGlobals {
+public:
+    ProgramGlobals() = default;
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+    ~ProgramGlobals() { Restore(); }
+    void Restore() const {
+        RequireDerivedFormResource = requireResource_;
+        RegisteredClasses() = classes_;
+    }
+    bool Unchanged() const {
+        return RequireDerivedFormResource == requireResource_ && RegisteredClasses() == classes_;
+    }
+
+private:
+    bool requireResource_ = RequireDerivedFormResource;
+    TClassRegistry classes_ = RegisteredClasses();
+};
+
+// Fails a test that leaves the process-wide state changed, which would make
+// the tests after it depend on the order they run in.
+class GlobalsLeftAsFound : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { before_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (!before_->Unchanged())
+            ADD_FAILURE() << test.test_suite_name() << "." << test.name()
+                          << " left RequireDerivedFormResource or the class registry changed";
+        before_->Restore();
+    }
+    std::optional<ProgramGlobals> before_;
+};
+
+// Added ahead of the result printer, so that its failures are reported with the test.
+[[maybe_unused]] const auto* const globalsCheck = [] {
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new GlobalsLeftAsFound);
+    if (printer) listeners.Append(printer);
+    return printer;
+}();
 
 std::vector<std::byte> CompiledDescription() {
     const std::string path = std::string(CL_SOURCE_DIR) + "/src/unit1.form";
@@ -39,6 +86,14 @@ struct Scenario {
 Scenario scenario;
 HeadlessWidgetSet* widgets = nullptr;
 
+// What the widget set had seen when the program stopped, taken just before
+// the widget set itself goes: the forms have been freed by then.
+struct Outcome {
+    std::vector<HeadlessWidgetSet::ShownBox> errorBoxes;
+    std::size_t windowsLeft = 0;
+};
+Outcome outcome;
+
 void StartHeadless() {
     auto set = std::make_unique<HeadlessWidgetSet>();
     widgets = set.get();
@@ -49,9 +104,12 @@ void StartHeadless() {
     SetWidgetSet(std::move(set));
 }
 
-void StopHeadless() { FreeApplication(); }
+void StopHeadless() {
+    outcome = {widgets->ErrorBoxes, widgets->TopLevel().size()};
+    widgets = nullptr;
+}
 
-const Module HeadlessInterfaces{"Interfaces", {&FormsModule}, StartHeadless, StopHeadless};
+const Module HeadlessInterfaces{"Interfaces", {&WidgetSetModule}, StartHeadless, StopHeadless};
 
 // The program's entry steps, on the headless widget set.
 void Main() {
@@ -71,6 +129,7 @@ int RunScenario(Scenario s) {
 class ProgramTest : public ::testing::Test {
 protected:
     void TearDown() override { FreeWidgetSet(); }
+    ProgramGlobals globals_;
     static HeadlessWidget& Widget(const char* text) {
         HeadlessWidget* widget = widgets->FindByText(text);
         if (!widget) throw std::runtime_error(std::string("no widget shows ") + text);
@@ -104,9 +163,11 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
         EXPECT_NE(Form1->Widget(), nullptr);
         checked = true;
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_TRUE(outcome.errorBoxes.empty());
+    // The forms went before the widget set that made their windows.
+    EXPECT_EQ(outcome.windowsLeft, 0u);
 }
 
 TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection) {
@@ -114,8 +175,14 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
     auto expectGroup = [](bool enabled, int itemIndex) {
         return [=](HeadlessWidgetSet&) {
             EXPECT_EQ(Form1->Radiogroup1->Enabled(), enabled);
-            EXPECT_EQ(Widget("Blue").TakesInput(), enabled);
-            EXPECT_EQ(Widget("Red").TakesInput(), enabled);
+            // Each choice's own native state, not only the group's.
+            for (const char* choice : {"Blue", "Red"}) {
+                EXPECT_EQ(Widget(choice).Enabled(), enabled) << choice;
+                EXPECT_EQ(Widget(choice).TakesInput(), enabled) << choice;
+            }
+            EXPECT_EQ(Widget("Radiogroup1").Enabled(), enabled);
+            EXPECT_EQ(Widget("Red").Checked(), itemIndex == 1);
+            EXPECT_EQ(Widget("Blue").Checked(), itemIndex == 0);
             EXPECT_EQ(Form1->Radiogroup1->ItemIndex(), itemIndex);
             EXPECT_TRUE(Widget("Enabled=false").TakesInput() && Widget("Enabled=true").TakesInput());
         };
@@ -134,8 +201,8 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
         expectGroup(true, 0),
         [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
-    EXPECT_TRUE(widgets->ErrorBoxes.empty());
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
+    EXPECT_TRUE(outcome.errorBoxes.empty());
 }
 
 TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
@@ -143,31 +210,47 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used. See the "
         "global variable RequireDerivedFormResource.\n\nPress OK to ignore and risk data corruption.\n"
         "Press Cancel to kill the program.";
-    for (auto [answer, status] : {std::pair{ErrorBoxAnswer::Ok, 217}, std::pair{ErrorBoxAnswer::Cancel, 0}}) {
+    for (ErrorBoxAnswer answer : {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel}) {
         Scenario s;
         s.withDescription = false;
         s.answers = {answer};
-        EXPECT_EQ(RunScenario(std::move(s)), status);
-        ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
-        EXPECT_EQ(widgets->ErrorBoxes[0].Title, "headless");
-        EXPECT_EQ(widgets->ErrorBoxes[0].Text, expected);
+        EXPECT_EQ(RunScenario(std::move(s)), expected_status::FailedStartUp);
+        ASSERT_EQ(outcome.errorBoxes.size(), 1u);
+        EXPECT_EQ(outcome.errorBoxes[0].Title, "headless");
+        EXPECT_EQ(outcome.errorBoxes[0].Text, expected);
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_TRUE(widgets->TopLevel().empty());
-        FreeWidgetSet();
+        EXPECT_EQ(outcome.windowsLeft, 0u);
     }
 }
 
-TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownAndOkGoesOn) {
+TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownOkGoesOnAndCancelEndsTheProgramAsAFailure) {
     Scenario s;
     s.answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
     s.events = {
         [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(5); },
-        [](HeadlessWidgetSet&) { EXPECT_EQ(widgets->ErrorBoxes.size(), 1u); },
+        [](HeadlessWidgetSet&) {
+            ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
+            // The message gains the full stop it lacks.
+            EXPECT_THAT(
+                widgets->ErrorBoxes[0].Text,
+                ::testing::StartsWith("Radio group Radiogroup1: item index 5 is out of range.\n\nPress OK"));
+        },
         [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
         [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
-    EXPECT_EQ(RunScenario(std::move(s)), 0);
-    EXPECT_EQ(widgets->ErrorBoxes.size(), 2u);
+    EXPECT_EQ(RunScenario(std::move(s)), expected_status::Cancelled);
+    EXPECT_EQ(outcome.errorBoxes.size(), 2u);
+}
+
+// A program that links no widget set cannot show the error box; the error
+// still says what is missing.
+TEST(ProgramWithoutWidgetSet, SaysWhichModuleToLinkAndEndsAsAFailure) {
+    ProgramGlobals globals;
+    ::testing::internal::CaptureStderr();
+    const int status = RunProgram({&FormsModule}, [] { Application->Initialize(); });
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, expected_status::FailedStartUp);
+    EXPECT_THAT(output, HasSubstr("link the Interfaces module"));
 }
 
 }  // namespace
@@ -187,6 +270,7 @@ protected:
         RequireDerivedFormResource = true;
     }
     void TearDown() override { FreeWidgetSet(); }
+    ProgramGlobals globals_;
     struct TOwner : TComponent {};
     TOwner owner;
     HeadlessWidgetSet* widgets = nullptr;

@@ -46,6 +46,7 @@ TEST(Backtrace, FirstFrameNamesCallerFileAndLine) {
 }
 
 TEST(Backtrace, ExceptionRecordsStackWhereRaised) {
+    InstallStackCapture();
     std::vector<std::uintptr_t> frames;
     try {
         throw EResNotFound("missing");

@@ -63,11 +63,13 @@ public:
     void SetStrict(int value) {
         if (value < 0) throw EInvalidOperation("Strict cannot be negative");
     }
+    void SetFailInLoaded(bool value) { FailInLoaded = value; }
     TSpacing& Spacing() { return spacing_; }
 
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
     void Loaded() override {
         Log("Loaded " + Name() + (Loading() ? " while loading" : ""));
+        if (FailInLoaded) throw EInvalidOperation("not ready");
         TComponent::Loaded();
     }
 
@@ -77,6 +79,7 @@ public:
     std::vector<std::string> Items;
     TNotifyEvent OnClick;
     TComponent* Parent = nullptr;
+    bool FailInLoaded = false;
 
 private:
     TSpacing spacing_;
@@ -93,6 +96,7 @@ const TClassInfo& TWidget::StaticClass() {
             Property("Items", &TWidget::SetItems),
             Property("OnClick", &TWidget::SetOnClick),
             Property("Strict", &TWidget::SetStrict),
+            Property("FailInLoaded", &TWidget::SetFailInLoaded),
             Property("Spacing", &TWidget::Spacing),
         });
     return info;
@@ -437,6 +441,36 @@ TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
     // Both are owned by the form, which frees them; the sanitizers check.
     EXPECT_EQ(form.ComponentCount(), 3u);
     EXPECT_EQ(form.Button1, &form.Components(0));
+}
+
+TEST_F(ReaderTest, AnErrorInLoadedNamesTheObjectAndLeavesNothingLoading) {
+    TTestForm form;
+    const std::string text = InForm(
+        "  object Button1: TWidget\n  end\n"
+        "  object Box1: TBox\n    object Inner: TWidget\n      FailInLoaded = True\n    end\n  end\n");
+    const std::vector<std::byte> stream = Stream(text);
+    const std::size_t offset = ReadFormStream(stream).Children[1].Children[0].Offset;
+    try {
+        ReadComponent(stream, form, classes);
+        FAIL() << "accepted";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(error.Message(),
+                  "not ready (in Form1.Box1.Inner, at byte offset " + std::to_string(offset) + ")");
+    }
+    EXPECT_FALSE(form.Loading());
+    ASSERT_EQ(form.ComponentCount(), 3u);
+    for (std::size_t i = 0; i < form.ComponentCount(); ++i)
+        EXPECT_FALSE(form.Components(i).Loading()) << form.Components(i).Name();
+}
+
+TEST_F(ReaderTest, AFailedReadLeavesNothingLoading) {
+    TTestForm form;
+    EXPECT_THROW(
+        ReadComponent(Stream(InForm("  object Button1: TWidget\n    Left = 'x'\n  end\n")), form, classes),
+        EPropertyError);
+    EXPECT_FALSE(form.Loading());
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_FALSE(form.Button1->Loading());
 }
 
 TEST_F(ReaderTest, ReadsATreeDirectly) {

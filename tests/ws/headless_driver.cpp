@@ -26,7 +26,8 @@ public:
     cl::WidgetSet& Widgets() override { return widgets_; }
     std::string ExpectedTitle() const override { return "headless"; }
 
-    void Click(cl::NativeWidget& widget) override {
+    // A headless widget has no children at a point: a click is on its own area.
+    void Click(cl::NativeWidget& widget, std::optional<Point>) override {
         widgets_.Events.push_back([&widget] { Of(widget).Click(); });
     }
     void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {

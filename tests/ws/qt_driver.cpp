@@ -52,7 +52,10 @@ public:
     cl::WidgetSet& Widgets() override { return widgets_; }
     std::string ExpectedTitle() const override { return "qt_widget_set_contract"; }
 
-    void Click(cl::NativeWidget& widget) override { QTest::mouseClick(Of(widget), Qt::LeftButton); }
+    void Click(cl::NativeWidget& widget, std::optional<Point> at) override {
+        QWidget* native = Of(widget);
+        QTest::mouseClick(native, Qt::LeftButton, {}, at ? QPoint(at->X, at->Y) : native->rect().center());
+    }
     void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
         QTest::keyClick(Of(widget), QtKey(key),
                         key == cl::NavigationKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);

@@ -175,6 +175,37 @@ TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
     EXPECT_TRUE(Pump([&] { return events.Clicks == 2; }));
 }
 
+// A click on the form's own area or on a group's frame reaches its control;
+// a click on a choice reaches only the choice; a click on a disabled window
+// goes to the window it lies in.
+TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
+    Recorder onForm, onGroup, onChoice;
+    auto form = Make(WidgetKind::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
+    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
+    Show({form.get(), group.get(), choice.get()});
+    Settle();
+
+    auto clickAndCount = [&](NativeWidget& widget, Point at, const Recorder& expected) {
+        const int before = expected.Clicks;
+        Driver().Click(widget, at);
+        Pump([&] { return expected.Clicks > before; });
+        return expected.Clicks - before;
+    };
+    EXPECT_EQ(clickAndCount(*form, {20, 220}, onForm), 1);
+    EXPECT_EQ(clickAndCount(*group, {150, 80}, onGroup), 1);
+    EXPECT_EQ(clickAndCount(*choice, {50, 10}, onChoice), 1);
+    EXPECT_EQ(onForm.Clicks, 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+
+    // A disabled group, and a choice inside it, pass the click to the form.
+    group->SetEnabled(false);
+    EXPECT_EQ(clickAndCount(*group, {150, 80}, onForm), 1);
+    EXPECT_EQ(clickAndCount(*choice, {50, 10}, onForm), 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+    EXPECT_EQ(onChoice.Clicks, 1);
+}
+
 TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     Recorder blueEvents, redEvents;
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});

@@ -14,6 +14,11 @@
 
 namespace contract {
 
+// A point in a widget's own coordinates.
+struct Point {
+    int X = 0, Y = 0;
+};
+
 class WidgetSetDriver {
 public:
     virtual ~WidgetSetDriver() = default;
@@ -23,7 +28,8 @@ public:
     virtual std::string ExpectedTitle() const = 0;
 
     // The user's input. Input may arrive later: tests pump until they see it.
-    virtual void Click(cl::NativeWidget& widget) = 0;
+    // A mouse click on the widget, at its centre or at `at`.
+    virtual void Click(cl::NativeWidget& widget, std::optional<Point> at = std::nullopt) = 0;
     // A key pressed while `widget` has the focus.
     virtual void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) = 0;
     // A key that navigates nowhere (a letter).

@@ -43,8 +43,18 @@ Size HeadlessWidget::PreferredSize() const {
 
 void HeadlessWidget::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    // As native windows do, a window that stops taking input loses the focus.
-    if (!TakesInput() && Focused()) set_.focused_ = nullptr;
+    DropFocusIfNoInput();
+}
+
+void HeadlessWidget::SetVisible(bool visible) {
+    visible_ = visible;
+    DropFocusIfNoInput();
+}
+
+void HeadlessWidget::DropFocusIfNoInput() {
+    // As native windows do, a window that stops taking input, itself or
+    // through a parent, loses the focus.
+    if (set_.focused_ && !set_.focused_->TakesInput()) set_.focused_ = nullptr;
 }
 
 bool HeadlessWidget::TakesInput() const {
@@ -71,9 +81,19 @@ void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
 }
 
 void HeadlessWidget::Click() {
-    if (!TakesInput()) return;
-    if (kind_ == WidgetKind::PushButton || kind_ == WidgetKind::RadioButton) SetFocus();
-    if (listener_) listener_->NativeClicked();
+    // As in a native window system, the click goes to the innermost window
+    // under the pointer that takes input: a disabled or hidden one is passed
+    // over for the window it lies in.
+    std::vector<HeadlessWidget*> outward;
+    for (HeadlessWidget* w = this; w; w = w->parent_)
+        outward.push_back(w);
+    HeadlessWidget* target = nullptr;
+    for (auto w = outward.rbegin(); w != outward.rend() && (*w)->enabled_ && (*w)->visible_; ++w)
+        target = *w;
+    if (!target) return;
+    if (target->kind_ == WidgetKind::PushButton || target->kind_ == WidgetKind::RadioButton)
+        target->SetFocus();
+    if (target->listener_) target->listener_->NativeClicked();
 }
 
 void HeadlessWidget::PressKey(NavigationKey key) {

@@ -25,7 +25,7 @@ public:
     Size PreferredSize() const override;
     void SetText(std::string_view text) override { text_ = text; }
     void SetEnabled(bool enabled) override;
-    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetVisible(bool visible) override;
     void SetChecked(bool checked) override { checked_ = checked; }
     void SetFocus() override;
     void PlaceAfter(NativeWidget* previous) override;
@@ -42,7 +42,8 @@ public:
     bool Checked() const { return checked_; }
     bool Focused() const;
 
-    // A user's mouse click; ignored by a widget that takes no input.
+    // A user's mouse click on this widget. A widget that takes no input
+    // passes it to the nearest parent that does, as native windows do.
     void Click();
     // A user's key press while this widget has the focus.
     void PressKey(NavigationKey key);
@@ -51,6 +52,8 @@ public:
     void RequestClose();
 
 private:
+    void DropFocusIfNoInput();
+
     HeadlessWidgetSet& set_;
     WidgetKind kind_;
     HeadlessWidget* parent_;

@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "ws/qt/qt_widget_set.h"
 
@@ -42,6 +44,11 @@ std::optional<NavigationKey> NavigationKeyOf(const QKeyEvent& event) {
     }
 }
 
+bool IsMouseButtonEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
 // The link from a Qt object back to the QtWidget that made it; cut when the
 // QtWidget goes, so that nothing more is reported.
 struct Reporter {
@@ -63,6 +70,12 @@ protected:
             explicit Scope(QtWidgetSet& s) : set(s) { set.EnterEvent(); }
             ~Scope() { set.LeaveEvent(); }
         } scope(widgetSet_);
+        // Qt's buttons swallow the mouse while disabled; as on other systems,
+        // the click goes on to the window the button lies in.
+        if (!this->isEnabled() && IsMouseButtonEvent(event->type())) {
+            event->ignore();
+            return false;
+        }
         // Qt would move the focus on Tab here, before any key handler sees it.
         if (event->type() == QEvent::KeyPress && Owner && this->isEnabled() &&
             Owner->KeyPressed(static_cast<QKeyEvent&>(*event)))
@@ -95,6 +108,31 @@ private:
     QtWidgetSet& widgetSet_;
 };
 
+// A widget that is no button but reports clicks on its own area, as a form
+// and a group's frame do. A click on a disabled child reaches it too: Qt
+// passes the mouse on from a widget that takes no input to its parent.
+template <class Base>
+class ClickableNative : public Native<Base> {
+public:
+    using Native<Base>::Native;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return Base::mousePressEvent(event);
+        pressed_ = true;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !std::exchange(pressed_, false))
+            return Base::mouseReleaseEvent(event);
+        event->accept();
+        if (this->rect().contains(event->position().toPoint()) && this->Owner) this->Owner->Clicked();
+    }
+
+private:
+    bool pressed_ = false;
+};
+
 class NativeRadioButton final : public Native<QRadioButton> {
 public:
     using Native::Native;
@@ -109,16 +147,16 @@ protected:
 };
 
 // Assistive tools see a form as a window ("frame"), not as a plain pane.
-using NativeForm = Native<QWidget>;
+using NativeForm = ClickableNative<QWidget>;
 
 QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
     auto* form = dynamic_cast<NativeForm*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
-class NativeGroupBox final : public Native<QGroupBox> {
+class NativeGroupBox final : public ClickableNative<QGroupBox> {
 public:
-    using Native::Native;
+    using ClickableNative::ClickableNative;
 
     // Inside the frame, below the title, as the style draws them.
     QRect Contents() const {

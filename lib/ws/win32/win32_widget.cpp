@@ -1,6 +1,7 @@
 #include "ws/win32/win32_widget.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -239,6 +240,32 @@ void Win32Widget::ForwardCommand(WPARAM wParam, LPARAM lParam) {
         child->Notify([](WidgetListener& listener) { listener.NativeClicked(); });
 }
 
+bool Win32Widget::TrackClick(UINT message, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            pressed_ = true;
+            SetCapture(window_);
+            return true;
+        case WM_LBUTTONUP: {
+            const bool wasPressed = pressed_;
+            pressed_ = false;
+            if (GetCapture() == window_) ReleaseCapture();
+            RECT client{};
+            GetClientRect(window_, &client);
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (wasPressed && PtInRect(&client, at))
+                Notify([](WidgetListener& listener) { listener.NativeClicked(); });
+            return true;
+        }
+        case WM_CAPTURECHANGED:
+            pressed_ = false;
+            return false;
+        default:
+            return false;
+    }
+}
+
 LRESULT CALLBACK Win32Widget::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* widget = static_cast<Win32Widget*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -252,6 +279,7 @@ LRESULT CALLBACK Win32Widget::FormProc(HWND window, UINT message, WPARAM wParam,
 
 LRESULT Win32Widget::FormMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_;
+    if (TrackClick(message, lParam)) return 0;
     switch (message) {
         case WM_CLOSE:
             // The library decides whether and when the form goes away.
@@ -295,6 +323,12 @@ LRESULT CALLBACK Win32Widget::ControlProc(HWND window, UINT message, WPARAM wPar
 LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Listeners may destroy this widget, so nothing below touches it after one has run.
     HWND window = window_;
+    if (kind_ == WidgetKind::GroupBox) {
+        // The button class lets the mouse through a group box to the window
+        // below; ours takes clicks on its frame itself, as the form does.
+        if (message == WM_NCHITTEST) return HTCLIENT;
+        if (TrackClick(message, lParam)) return 0;
+    }
     switch (message) {
         case WM_COMMAND:
             // Radio buttons are children of the group box, which passes their clicks on.

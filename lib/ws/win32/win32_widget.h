@@ -46,6 +46,9 @@ private:
     template <class Call>
     void Notify(Call&& call);
     void ForwardCommand(WPARAM wParam, LPARAM lParam);
+    // A click of the form's or the group box's own area: the left button
+    // pressed and released inside it. True when the message was one of them.
+    bool TrackClick(UINT message, LPARAM lParam);
     void ReportBounds();
     Rect CurrentBounds() const;
     void Detach();
@@ -57,6 +60,7 @@ private:
     HWND window_ = nullptr;
     // A form gives the focus back to this control when it is activated again.
     HWND lastFocus_ = nullptr;
+    bool pressed_ = false;
 };
 
 }  // namespace cl::win32

@@ -1,0 +1,24 @@
+# cl_add_layer(<target> SOURCES <file>... [USES <target>...])
+# One layer of the library: a static library of the calling directory's
+# sources, linked to the layers it uses. Its headers are included as
+# "<dir>/<name>.h" (dir relative to lib/) through an include root that holds
+# only them, so they are seen by this layer and the targets that link it, and
+# by nothing below: a header of a higher layer is not found from a lower one.
+function(cl_add_layer target)
+  cmake_parse_arguments(arg "" "" "SOURCES;USES" ${ARGN})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR}/lib ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${dir})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${dir}/${name} SYMBOLIC)
+  endforeach()
+
+  add_library(${target} STATIC ${arg_SOURCES})
+  target_include_directories(${target} PUBLIC ${root})
+  target_link_libraries(${target} PUBLIC ${arg_USES})
+  # Line tables and messages name the header where it lives in the tree.
+  target_compile_options(${target} PUBLIC -ffile-prefix-map=${root}/=lib/)
+endfunction()

@@ -1,0 +1,35 @@
+# The build that ships is optimized and keeps only what back-traces need: the
+# line tables of our own sources and the names of the functions they cover.
+# Our code is compiled with minimal debug information (-g1); a linker script
+# drops the toolchain's debug information and every DWARF section but the line
+# tables; after linking, cl_keep_line_tables_only strips the symbols that no
+# line table covers. Other builds keep their full debug information.
+if(NOT CMAKE_BUILD_TYPE STREQUAL Release)
+  function(cl_keep_line_tables_only)
+  endfunction()
+  return()
+endif()
+
+add_compile_options(-g1 -gno-column-info -ffunction-sections -fdata-sections)
+
+# Archive members and objects of the compiler's and the C runtime's libraries.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(compiler_libs ${libgcc} DIRECTORY)
+set(CL_TOOLCHAIN_OBJECTS "")
+foreach(dir ${compiler_libs} ${CMAKE_FIND_ROOT_PATH})
+  string(APPEND CL_TOOLCHAIN_OBJECTS "${dir}/*(.debug_*)\n    ${dir}/*:*(.debug_*)\n    ")
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/line_tables_only.ld.in ${CMAKE_BINARY_DIR}/line_tables_only.ld @ONLY)
+add_link_options(-Wl,--gc-sections -Wl,-T,${CMAKE_BINARY_DIR}/line_tables_only.ld)
+
+# cl_keep_line_tables_only(<target>)
+function(cl_keep_line_tables_only target)
+  set(exe $<TARGET_FILE:${target}>)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CL_LINESYMS} ${exe} ${exe}.symbols
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --keep-section=.debug_line --keep-section=.debug_line_str
+            --keep-symbols=${exe}.symbols ${exe}
+    VERBATIM)
+  add_dependencies(${target} ${CL_LINESYMS})
+endfunction()

@@ -1,0 +1,32 @@
+# cl_add_resource_script(<target> <script.rc>)
+# Adds a resource script to <target>. The resource compiler opens the files a
+# script names (icons, manifests) itself and writes no dependency file, so
+# the build would not see them change: the script is scanned for quoted names
+# of files beside it or in the target's include directories, and those
+# become dependencies of its object. Editing the script reconfigures.
+function(cl_add_resource_script target script)
+  get_filename_component(script ${script} ABSOLUTE)
+  get_filename_component(script_dir ${script} DIRECTORY)
+  get_target_property(include_dirs ${target} INCLUDE_DIRECTORIES)
+  set(search ${script_dir})
+  if(include_dirs)
+    list(APPEND search ${include_dirs})
+  endif()
+  file(STRINGS ${script} lines REGEX "\"")
+  set(inputs)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "\"[^\"]+\"" names "${line}")
+    foreach(quoted IN LISTS names)
+      string(REPLACE "\"" "" name "${quoted}")
+      foreach(dir IN LISTS search)
+        if(EXISTS ${dir}/${name} AND NOT IS_DIRECTORY ${dir}/${name})
+          list(APPEND inputs ${dir}/${name})
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  target_sources(${target} PRIVATE ${script})
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${inputs}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+endfunction()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "runtime/module.h"
+
+namespace cl {
+
+// Puts the widget set of the system the program is built for in place. The
+// build links the one library that defines it: Win32 on Windows.
+extern const Module Interfaces;
+
+}  // namespace cl

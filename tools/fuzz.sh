@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the fuzz preset) and runs each for a bounded
+# time from its seeds in fuzz/corpus/<target>/. What the fuzzer adds to the
+# corpus stays in build/fuzz/corpus/<target>/, so later runs go on from it;
+# a crash, hang, leak or sanitizer report is written to
+# build/fuzz/artifacts/<target>/ and makes the script fail.
+#
+#   tools/fuzz.sh [--seconds N] [--workers N] [target...]
+#
+# --seconds  time per target (default 20); --workers  parallel fuzzing
+# processes per target (default 1); targets default to all of fuzz/corpus/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=20
+workers=1
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --workers) workers=$2; shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+
+tools/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+out=build/fuzz
+failed=()
+printf '%-20s %12s %9s  %s\n' target executions exec/s findings
+for target in "${targets[@]}"; do
+  fuzzer=$out/fuzz/fuzz_$target
+  [ -x "$fuzzer" ] || { echo "fuzz.sh: no fuzz target $target" >&2; exit 2; }
+  corpus=$out/corpus/$target
+  artifacts=$out/artifacts/$target
+  log=$out/logs/$target.log
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  started=$log.started
+  touch "$started"
+  parallel=()
+  [ "$workers" -gt 1 ] && parallel=(-fork="$workers")
+  status=0
+  "$fuzzer" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 ||
+    status=$?
+  # The last status line counts every execution, in one process or across workers.
+  runs=$(grep -aoE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')
+  rate=$(grep -aoE 'exec/s: [0-9]+' "$log" | tail -n1 | grep -oE '[0-9]+' || true)
+  found=$(find "$artifacts" -type f -newer "$started" | wc -l)
+  printf '%-20s %12s %9s  %s\n' "$target" "${runs:-?}" "${rate:-?}" "$found"
+  if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+    failed+=("$target")
+    grep -aE 'ERROR|SUMMARY|Test unit written' "$log" | head -n 20 >&2 || true
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz.sh: findings in ${failed[*]} (inputs in $out/artifacts/, logs in $out/logs/)" >&2
+  exit 1
+fi
