@@ -33,10 +33,7 @@ const TClassInfo& TForm::StaticClass() {
 
 void TForm::ReadDescription() {
     if (&ClassInfo() == &TForm::StaticClass()) return;
-    std::string resourceName(ClassName());
-    std::transform(resourceName.begin(), resourceName.end(), resourceName.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    const auto stream = CurrentWidgetSet().FindDataResource(resourceName);
+    const auto stream = CurrentWidgetSet().FindDataResource(FormResourceName(ClassName()));
     if (!stream) {
         if (!RequireDerivedFormResource) return;
         throw EResNotFound("Form resource " + std::string(ClassName()) +

@@ -1,25 +1,17 @@
 #include "streaming/binary_format.h"
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
 #include "core/exceptions.h"
 #include "streaming/form_error.h"
+#include "streaming/utf8.h"
 
 namespace cl {
-
-namespace detail {
-
-std::string FormLocation(std::string_view objectPath, std::string_view property, std::size_t offset) {
-    std::string where = " (";
-    if (!objectPath.empty()) where += "in " + std::string(objectPath) + ", ";
-    if (!property.empty()) where += "property " + std::string(property) + ", ";
-    where += "at byte offset " + std::to_string(offset) + ")";
-    return where;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -73,52 +65,64 @@ std::string_view TagName(std::uint8_t tag) {
             return "unicode string";
         case FormTag::QWord:
             return "qword";
+        case FormTag::Double:
+            return "double";
     }
     return {};
 }
 
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+// Reads a stream into a tree. The names for messages are worked out only
+// when an error is raised: the objects being read are kept as pointers.
 class StreamParser {
 public:
-    explicit StreamParser(std::span<const std::byte> data) : data_(data) {}
+    explicit StreamParser(std::span<const std::byte> data)
+        : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()) {}
 
     FormObject Parse() {
-        if (data_.size() > kMaxFormStreamSize)
-            Fail("stream of " + std::to_string(data_.size()) + " bytes is larger than the limit of " +
-                     std::to_string(kMaxFormStreamSize),
+        if (size_ > kMaxFormStreamSize)
+            Fail("stream of " + Number(size_) + " bytes is larger than the limit of " +
+                     Number(kMaxFormStreamSize),
                  0);
         Need(sizeof kSignature, "the signature");
-        if (std::memcmp(data_.data(), kSignature, sizeof kSignature) != 0)
-            Fail("bad signature, expected TPF0", 0);
+        if (std::memcmp(data_, kSignature, sizeof kSignature) != 0) Fail("bad signature, expected TPF0", 0);
         pos_ = sizeof kSignature;
-        FormObject root = Object(1);
-        if (pos_ != data_.size())
-            Fail(std::to_string(data_.size() - pos_) + " bytes of unexpected data after the root object",
-                 pos_);
+        FormObject root;
+        Object(root, 1);
+        if (pos_ != size_)
+            Fail(Number(size_ - pos_) + " bytes of unexpected data after the root object", pos_);
         return root;
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what, std::size_t offset) const {
-        throw EStreamError(what + detail::FormLocation(Path(), property_, offset));
-    }
-
-    std::string Path() const {
+    [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, std::size_t offset) const {
         std::string path;
-        for (const std::string& name : path_)
-            path += (path.empty() ? "" : ".") + name;
-        return path;
+        for (const FormObject* object : std::span(objects_).first(depth_)) {
+            if (!path.empty()) path += '.';
+            path += object->Name.empty() ? "<" + object->ClassName + ">" : object->Name;
+        }
+        throw EStreamError(detail::FormErrorMessage(
+            what, {.Path = path,
+                   .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
+                                              : std::string_view(),
+                   .Position = {offset}}));
     }
 
     void Need(std::size_t count, std::string_view what) const {
-        if (count > data_.size() - pos_)
-            Fail("truncated stream: " + std::string(what) + " needs " + std::to_string(count) + " bytes, " +
-                     std::to_string(data_.size() - pos_) + " remain",
-                 pos_);
+        if (count > size_ - pos_) [[unlikely]]
+            Truncated(count, what);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) const {
+        Fail("truncated stream: " + std::string(what) + " needs " + Number(count) + " bytes, " +
+                 Number(size_ - pos_) + " remain",
+             pos_);
     }
 
     std::uint8_t Peek(std::string_view what) const {
         Need(1, what);
-        return std::to_integer<std::uint8_t>(data_[pos_]);
+        return data_[pos_];
     }
 
     std::uint8_t Byte(std::string_view what) {
@@ -131,7 +135,7 @@ private:
         Need(size, what);
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < size; ++i)
-            value |= std::uint64_t(std::to_integer<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+            value |= std::uint64_t(data_[pos_ + i]) << (8 * i);
         pos_ += size;
         return value;
     }
@@ -142,128 +146,287 @@ private:
         return static_cast<std::int64_t>(value);
     }
 
-    std::string Bytes(std::size_t count, std::string_view what) {
-        Need(count, what);
-        std::string text(reinterpret_cast<const char*>(data_.data() + pos_), count);
+    std::string_view View(std::size_t count) {
+        std::string_view text(reinterpret_cast<const char*>(data_ + pos_), count);
         pos_ += count;
         return text;
     }
 
-    std::string ShortString(std::string_view what) {
+    // A length of `unit`-byte units, then the units; `lengthSize` is 1 or 4.
+    std::string_view Counted(std::size_t lengthSize, std::size_t unit, std::string_view what) {
         std::size_t start = pos_;
-        std::size_t length = Byte(what);
-        if (length > data_.size() - pos_)
-            Fail("length " + std::to_string(length) + " of " + std::string(what) +
-                     " runs past the end of the stream",
+        std::uint64_t length = Unsigned(lengthSize, what);
+        if (length > (size_ - pos_) / unit) [[unlikely]]
+            Fail("length " + Number(length) + " of " + std::string(what) + " runs past the end of the stream",
                  start);
-        return Bytes(length, what);
+        return View(static_cast<std::size_t>(length) * unit);
     }
 
-    std::string LongString(std::string_view what) {
-        std::size_t start = pos_;
-        std::uint64_t length = Unsigned(4, what);
-        if (length > data_.size() - pos_)
-            Fail("length " + std::to_string(length) + " of " + std::string(what) +
-                     " runs past the end of the stream",
-                 start);
-        return Bytes(static_cast<std::size_t>(length), what);
+    std::string_view ShortString(std::string_view what) {
+        Need(1, what);
+        std::size_t length = data_[pos_];
+        if (length >= size_ - pos_) [[unlikely]]
+            return Counted(1, 1, what);  // to fail with the same message
+        ++pos_;
+        return View(length);
     }
 
-    FormValue Value(std::size_t depth) {
+    // Text must be UTF-8: what is not is rejected here rather than shown
+    // garbled, or passed to the native side, later.
+    std::string Text(std::string_view bytes, std::size_t start, std::string_view what) {
+        if (!detail::IsAscii(bytes)) {
+            std::size_t bad = detail::FindInvalidUtf8(bytes);
+            if (bad != std::string_view::npos)
+                Fail(std::string(what) + " is not valid UTF-8 (byte " + Number(std::uint8_t(bytes[bad])) +
+                         " at offset " + Number(bad) + " of the text)",
+                     start);
+        }
+        return std::string(bytes);
+    }
+
+    // `what` is "a class name", "a property name": the message says "invalid class name".
+    std::string Name(std::string_view what, bool dotted = false) {
+        std::size_t start = pos_;
+        std::string_view name = ShortString(what);
+        if (!IsFormIdentifier(name, dotted)) [[unlikely]]
+            Fail("invalid " + std::string(what.substr(2)) + " \"" + std::string(name) + "\"", start);
+        return std::string(name);
+    }
+
+    FormValue WideString(std::size_t start) {
+        std::string_view units = Counted(4, 2, "a wide string value");
+        std::string text;
+        text.reserve(units.size() / 2);
+        auto unit = [&](std::size_t i) {
+            return char32_t(std::uint8_t(units[2 * i])) | char32_t(std::uint8_t(units[2 * i + 1])) << 8;
+        };
+        std::size_t count = units.size() / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            char32_t code = unit(i);
+            if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 &&
+                unit(i + 1) <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+                ++i;
+            } else if (code >= 0xD800 && code <= 0xDFFF) {
+                Fail("a wide string value is not valid UTF-16 (unpaired surrogate " + Number(code) +
+                         " at unit " + Number(i) + ")",
+                     start);
+            }
+            detail::AppendUtf8(text, code);
+        }
+        // Wide text within ASCII is the plain string the writer makes of it.
+        if (detail::IsAscii(text)) return text;
+        return FormWideString{std::move(text)};
+    }
+
+    template <class F, class U>
+    F Float(std::string_view what, std::size_t offset) {
+        F value = std::bit_cast<F>(static_cast<U>(Unsigned(sizeof(F), what)));
+        if (!std::isfinite(value)) Fail(std::string(what) + " is not a finite number", offset);
+        return value;
+    }
+
+    FormExtended Extended(std::size_t offset) {
+        Need(10, "an extended value");
+        FormExtended value;
+        std::memcpy(value.Bits.data(), data_ + pos_, 10);
+        pos_ += 10;
+        int exponent = (value.Bits[8] | (value.Bits[9] << 8)) & 0x7FFF;
+        bool integerBit = (value.Bits[7] & 0x80) != 0;
+        if (exponent == 0x7FFF) Fail("an extended value is not a finite number", offset);
+        // The integer bit is set exactly for the normal numbers; other
+        // patterns are ones no arithmetic produces.
+        if (integerBit != (exponent != 0))
+            Fail("an extended value has an invalid encoding (" +
+                     std::string(integerBit ? "pseudo-denormal" : "unnormal") + ")",
+                 offset);
+        return value;
+    }
+
+    FormSet Set(std::size_t offset) {
+        FormSet set;
+        for (;;) {
+            std::size_t start = pos_;
+            std::string_view name = ShortString("a set member");
+            if (name.empty()) return set;
+            if (!IsFormIdentifier(name)) Fail("invalid set member \"" + std::string(name) + "\"", start);
+            if (set.Names.size() >= kMaxFormListSize)
+                Fail("set of more than " + Number(kMaxFormListSize) + " members", offset);
+            set.Names.emplace_back(name);
+        }
+    }
+
+    std::optional<std::int64_t> OrderValue() {
+        switch (static_cast<FormTag>(Peek("a collection item"))) {
+            case FormTag::Int8:
+                return ++pos_, Signed(1, "an item's order value");
+            case FormTag::Int16:
+                return ++pos_, Signed(2, "an item's order value");
+            case FormTag::Int32:
+                return ++pos_, Signed(4, "an item's order value");
+            default:
+                return std::nullopt;
+        }
+    }
+
+    FormCollection Collection(std::size_t depth, std::size_t offset) {
+        if (depth >= kMaxFormDepth) Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", offset);
+        FormCollection collection;
+        while (Peek("a collection item or the end of the collection") != 0) {
+            if (collection.Items.size() >= kMaxFormListSize)
+                Fail("collection of more than " + Number(kMaxFormListSize) + " items", pos_);
+            FormCollectionItem& item = collection.Items.emplace_back();
+            item.Offset = pos_;
+            item.Order = OrderValue();
+            std::size_t listOffset = pos_;
+            if (std::uint8_t tag = Byte("a collection item"); tag != std::uint8_t(FormTag::List))
+                Fail("a collection item must start with its list of properties, not tag " + Number(tag) +
+                         (TagName(tag).empty() ? "" : " (" + std::string(TagName(tag)) + ")"),
+                     listOffset);
+            Properties(item.Properties, depth + 1);
+        }
+        ++pos_;
+        return collection;
+    }
+
+    // Builds the value in place: no temporary to move.
+    template <class T>
+    static void Put(FormValue& out, T&& value) {
+        out.Value.template emplace<std::decay_t<T>>(std::forward<T>(value));
+    }
+
+    void Value(FormValue& out, std::size_t depth) {
         std::size_t offset = pos_;
         std::uint8_t tag = Byte("a value tag");
         switch (static_cast<FormTag>(tag)) {
             case FormTag::List: {
                 if (depth >= kMaxFormDepth)
-                    Fail("nesting deeper than " + std::to_string(kMaxFormDepth) + " levels", offset);
-                FormList list;
+                    Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", offset);
+                FormList& list = out.Value.emplace<FormList>();
+                if (Peek("a list value") != 0) list.reserve(4);
                 while (Peek("a list value") != 0) {
                     if (list.size() >= kMaxFormListSize)
-                        Fail("list of more than " + std::to_string(kMaxFormListSize) + " values", pos_);
-                    list.push_back(Value(depth + 1));
+                        Fail("list of more than " + Number(kMaxFormListSize) + " values", pos_);
+                    Value(list.emplace_back(), depth + 1);
                 }
                 ++pos_;
-                return list;
+                return;
             }
             case FormTag::Int8:
-                return Signed(1, "an int8 value");
+                return Put(out, Signed(1, "an int8 value"));
             case FormTag::Int16:
-                return Signed(2, "an int16 value");
+                return Put(out, Signed(2, "an int16 value"));
             case FormTag::Int32:
-                return Signed(4, "an int32 value");
+                return Put(out, Signed(4, "an int32 value"));
             case FormTag::Int64:
-                return Signed(8, "an int64 value");
+                return Put(out, Signed(8, "an int64 value"));
             case FormTag::String:
-                return ShortString("a string value");
+                return Put(out, Text(ShortString("a string value"), offset, "a string value"));
             case FormTag::LString:
-                return LongString("a long string value");
+                return Put(out, Text(Counted(4, 1, "a long string value"), offset, "a long string value"));
             case FormTag::Utf8String:
-                return LongString("a UTF-8 string value");
+                return Put(out, Text(Counted(4, 1, "a UTF-8 string value"), offset, "a UTF-8 string value"));
+            case FormTag::WString:
+                out = WideString(offset);
+                return;
             case FormTag::Ident: {
-                std::string name = ShortString("an identifier value");
-                if (!IsFormIdentifier(name)) Fail("invalid identifier value \"" + name + "\"", offset);
-                return FormIdent{std::move(name)};
+                std::string_view name = ShortString("an identifier value");
+                if (!IsFormIdentifier(name))
+                    Fail("invalid identifier value \"" + std::string(name) + "\"", offset);
+                return Put(out, FormIdent{std::string(name)});
             }
             case FormTag::False:
-                return false;
+                return Put(out, false);
             case FormTag::True:
-                return true;
+                return Put(out, true);
+            case FormTag::Nil:
+                return Put(out, FormNil{});
+            case FormTag::Extended:
+                return Put(out, Extended(offset));
+            case FormTag::Single:
+                return Put(out, FormSingle{Float<float, std::uint32_t>("a single value", offset)});
+            case FormTag::Double:
+                return Put(out, FormDouble{Float<double, std::uint64_t>("a double value", offset)});
+            case FormTag::Date:
+                return Put(out, FormDate{Float<double, std::uint64_t>("a date value", offset)});
+            case FormTag::Currency:
+                return Put(out, FormCurrency{Signed(8, "a currency value")});
+            case FormTag::Set:
+                return Put(out, Set(offset));
+            case FormTag::Binary: {
+                std::string_view bytes = Counted(4, 1, "a binary value");
+                return Put(out, FormBinary{std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+            }
+            case FormTag::Collection:
+                return Put(out, Collection(depth, offset));
             case FormTag::End:
                 Fail("a value is missing: tag 0 (end of list) outside a list", offset);
             default:
                 break;
         }
         std::string_view name = TagName(tag);
-        if (name.empty()) Fail("unknown value tag " + std::to_string(tag), offset);
-        Fail("unsupported value tag " + std::to_string(tag) + " (" + std::string(name) + ")", offset);
+        if (name.empty()) Fail("unknown value tag " + Number(tag), offset);
+        Fail("unsupported value tag " + Number(tag) + " (" + std::string(name) + ")", offset);
     }
 
-    FormObject Object(std::size_t depth) {
-        FormObject object;
+    // Messages name the property being read: the innermost one whose name
+    // has been read. It is kept as a place in its vector, which may grow.
+    void Properties(std::vector<FormProperty>& properties, std::size_t depth) {
+        auto outer = property_;
+        while (Peek("a property name or the end of the properties") != 0) {
+            property_ = outer;
+            FormProperty& property = properties.emplace_back();
+            property.Offset = pos_;
+            property.Name = Name("a property name", true);
+            property_ = {&properties, properties.size() - 1};
+            Value(property.Value, depth);
+        }
+        property_ = outer;
+        ++pos_;
+    }
+
+    void Object(FormObject& object, std::size_t depth) {
         object.Offset = pos_;
-        if (depth > kMaxFormDepth)
-            Fail("nesting deeper than " + std::to_string(kMaxFormDepth) + " levels", pos_);
+        if (depth > kMaxFormDepth) Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", pos_);
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
-            Fail("object flags " + std::to_string(flags & 0x0F) +
+            Fail("object flags " + Number(flags & 0x0F) +
                      " (inherited, child position or inline objects) are not supported",
                  pos_);
-        object.ClassName = ShortString("a class name");
-        if (!IsFormIdentifier(object.ClassName))
-            Fail("invalid class name \"" + object.ClassName + "\"", object.Offset);
+        object.ClassName = Name("a class name");
         std::size_t nameOffset = pos_;
-        object.Name = ShortString("an object name");
-        if (!object.Name.empty() && !IsFormIdentifier(object.Name))
-            Fail("invalid object name \"" + object.Name + "\"", nameOffset);
-        path_.push_back(object.Name.empty() ? "<" + object.ClassName + ">" : object.Name);
-
-        while (Peek("a property name or the end of the properties") != 0) {
-            FormProperty property;
-            property.Offset = pos_;
-            property.Name = ShortString("a property name");
-            if (!IsFormIdentifier(property.Name, true))
-                Fail("invalid property name \"" + property.Name + "\"", property.Offset);
-            property_ = property.Name;
-            property.Value = Value(depth);
-            property_.clear();
-            object.Properties.push_back(std::move(property));
-        }
-        ++pos_;
+        std::string_view name = ShortString("an object name");
+        if (!name.empty() && !IsFormIdentifier(name))
+            Fail("invalid object name \"" + std::string(name) + "\"", nameOffset);
+        object.Name = name;
+        objects_[depth_++] = &object;
+        // Most objects have fewer properties than this; reserving saves
+        // the copies of a growing vector.
+        object.Properties.reserve(24);
+        Properties(object.Properties, depth);
+        if (Peek("a child object or the end of the children") != 0) object.Children.reserve(4);
         while (Peek("a child object or the end of the children") != 0)
-            object.Children.push_back(Object(depth + 1));
+            Object(object.Children.emplace_back(), depth + 1);
         ++pos_;
-        path_.pop_back();
-        return object;
+        --depth_;
     }
 
-    std::span<const std::byte> data_;
+    const unsigned char* data_;
+    std::size_t size_;
     std::size_t pos_ = 0;
-    std::vector<std::string> path_;
-    std::string property_;
+    // The objects being read, for messages; ancestors stay in place while
+    // their descendants are read.
+    std::array<const FormObject*, kMaxFormDepth + 1> objects_{};
+    std::size_t depth_ = 0;
+    struct PropertyPlace {
+        const std::vector<FormProperty>* List = nullptr;
+        std::size_t Index = 0;
+    } property_;
 };
 
 class StreamWriter {
 public:
     std::vector<std::byte> Write(const FormObject& root) {
+        out_.reserve(1024);
         for (char c : kSignature)
             Byte(std::uint8_t(c));
         Object(root);
@@ -279,68 +442,167 @@ private:
     }
 
     void Bytes(std::string_view text) {
-        for (char c : text)
-            Byte(std::uint8_t(c));
+        const auto* begin = reinterpret_cast<const std::byte*>(text.data());
+        out_.insert(out_.end(), begin, begin + text.size());
+    }
+
+    static std::string Shortened(std::string_view text) {
+        return text.size() > 32 ? std::string(text.substr(0, 32)) + "..." : std::string(text);
     }
 
     void ShortString(std::string_view text, std::string_view what) {
         if (text.size() > 255)
-            throw EStreamError(std::string(what) + " \"" + std::string(text.substr(0, 32)) +
-                               "...\" is longer than 255 bytes");
+            throw EStreamError(std::string(what) + " \"" + Shortened(text) + "\" is longer than 255 bytes");
         Byte(std::uint8_t(text.size()));
         Bytes(text);
     }
 
+    void LongLength(std::size_t length, std::string_view what) {
+        if (length > std::numeric_limits<std::uint32_t>::max())
+            throw EStreamError(std::string(what) + " of " + Number(length) + " units is too long");
+        Unsigned(length, 4);
+    }
+
     void Tag(FormTag tag) { Byte(std::uint8_t(tag)); }
 
-    void Value(const FormValue& value) {
-        if (value.IsInteger()) {
-            std::int64_t v = value.Integer();
-            auto fits = [v](auto type) {
-                using T = decltype(type);
-                return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
-            };
-            if (fits(std::int8_t{}))
-                Tag(FormTag::Int8), Unsigned(std::uint64_t(v), 1);
-            else if (fits(std::int16_t{}))
-                Tag(FormTag::Int16), Unsigned(std::uint64_t(v), 2);
-            else if (fits(std::int32_t{}))
-                Tag(FormTag::Int32), Unsigned(std::uint64_t(v), 4);
-            else
-                Tag(FormTag::Int64), Unsigned(std::uint64_t(v), 8);
-        } else if (value.IsString()) {
-            const std::string& s = value.String();
+    void Integer(std::int64_t v, bool allow64 = true) {
+        auto fits = [v](auto type) {
+            using T = decltype(type);
+            return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+        };
+        if (fits(std::int8_t{}))
+            Tag(FormTag::Int8), Unsigned(std::uint64_t(v), 1);
+        else if (fits(std::int16_t{}))
+            Tag(FormTag::Int16), Unsigned(std::uint64_t(v), 2);
+        else if (fits(std::int32_t{}))
+            Tag(FormTag::Int32), Unsigned(std::uint64_t(v), 4);
+        else if (allow64)
+            Tag(FormTag::Int64), Unsigned(std::uint64_t(v), 8);
+        else
+            throw EStreamError("the order value " + std::to_string(v) + " is beyond 32 bits");
+    }
+
+    static void CheckText(std::string_view text) {
+        if (detail::FindInvalidUtf8(text) != std::string_view::npos)
+            throw EStreamError("the string \"" + Shortened(text) + "\" is not valid UTF-8");
+    }
+
+    void String(const std::string& s) {
+        if (detail::IsAscii(s)) {
             if (s.size() <= 255) {
                 Tag(FormTag::String);
                 ShortString(s, "a string");
             } else {
-                if (s.size() > std::numeric_limits<std::uint32_t>::max())
-                    throw EStreamError("a string of " + std::to_string(s.size()) + " bytes is too long");
                 Tag(FormTag::LString);
-                Unsigned(s.size(), 4);
+                LongLength(s.size(), "a string");
                 Bytes(s);
             }
-        } else if (value.IsIdent()) {
-            Tag(FormTag::Ident);
-            ShortString(value.Ident(), "the identifier");
-        } else if (value.IsBoolean()) {
-            Tag(value.Boolean() ? FormTag::True : FormTag::False);
-        } else {
-            Tag(FormTag::List);
-            for (const FormValue& item : value.List())
-                Value(item);
-            Tag(FormTag::End);
+            return;
+        }
+        CheckText(s);
+        Tag(FormTag::Utf8String);
+        LongLength(s.size(), "a string");
+        Bytes(s);
+    }
+
+    void WideString(const std::string& s) {
+        if (detail::IsAscii(s)) return String(s);
+        CheckText(s);
+        std::vector<char16_t> units;
+        units.reserve(s.size());
+        for (std::size_t pos = 0; pos < s.size();) {
+            char32_t code = detail::DecodeUtf8(s, pos);
+            if (code >= 0x10000) {
+                units.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+                units.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            } else {
+                units.push_back(char16_t(code));
+            }
+        }
+        Tag(FormTag::WString);
+        LongLength(units.size(), "a wide string");
+        for (char16_t unit : units)
+            Unsigned(unit, 2);
+    }
+
+    template <class U, class F>
+    void Float(FormTag tag, F value) {
+        if (!std::isfinite(value)) throw EStreamError("a float value is not a finite number");
+        Tag(tag);
+        Unsigned(std::bit_cast<U>(value), sizeof(U));
+    }
+
+    void Properties(const std::vector<FormProperty>& properties) {
+        for (const FormProperty& property : properties) {
+            ShortString(property.Name, "the property name");
+            Value(property.Value);
+        }
+        Byte(0);
+    }
+
+    void Value(const FormValue& value) {
+        const auto& v = value.Value;
+        switch (value.Kind()) {
+            case FormKind::Integer:
+                return Integer(std::get<std::int64_t>(v));
+            case FormKind::String:
+                return String(std::get<std::string>(v));
+            case FormKind::WideString:
+                return WideString(std::get<FormWideString>(v).Text);
+            case FormKind::Ident:
+                Tag(FormTag::Ident);
+                return ShortString(std::get<FormIdent>(v).Name, "the identifier");
+            case FormKind::Boolean:
+                return Tag(std::get<bool>(v) ? FormTag::True : FormTag::False);
+            case FormKind::Nil:
+                return Tag(FormTag::Nil);
+            case FormKind::List:
+                Tag(FormTag::List);
+                for (const FormValue& item : std::get<FormList>(v))
+                    Value(item);
+                return Tag(FormTag::End);
+            case FormKind::Extended: {
+                const auto& bits = std::get<FormExtended>(v).Bits;
+                Tag(FormTag::Extended);
+                return Bytes(std::string_view(reinterpret_cast<const char*>(bits.data()), bits.size()));
+            }
+            case FormKind::Single:
+                return Float<std::uint32_t>(FormTag::Single, std::get<FormSingle>(v).Value);
+            case FormKind::Double:
+                return Float<std::uint64_t>(FormTag::Double, std::get<FormDouble>(v).Value);
+            case FormKind::Date:
+                return Float<std::uint64_t>(FormTag::Date, std::get<FormDate>(v).Value);
+            case FormKind::Currency:
+                Tag(FormTag::Currency);
+                return Unsigned(std::uint64_t(std::get<FormCurrency>(v).TenThousandths), 8);
+            case FormKind::Set:
+                Tag(FormTag::Set);
+                for (const std::string& name : std::get<FormSet>(v).Names) {
+                    if (name.empty()) throw EStreamError("a set member has no name");
+                    ShortString(name, "the set member");
+                }
+                return Byte(0);
+            case FormKind::Binary: {
+                const auto& bytes = std::get<FormBinary>(v).Bytes;
+                Tag(FormTag::Binary);
+                LongLength(bytes.size(), "binary data");
+                return Bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            }
+            case FormKind::Collection:
+                Tag(FormTag::Collection);
+                for (const FormCollectionItem& item : std::get<FormCollection>(v).Items) {
+                    if (item.Order) Integer(*item.Order, false);
+                    Tag(FormTag::List);
+                    Properties(item.Properties);
+                }
+                return Byte(0);
         }
     }
 
     void Object(const FormObject& object) {
         ShortString(object.ClassName, "the class name");
         ShortString(object.Name, "the object name");
-        for (const FormProperty& property : object.Properties) {
-            ShortString(property.Name, "the property name");
-            Value(property.Value);
-        }
-        Byte(0);
+        Properties(object.Properties);
         for (const FormObject& child : object.Children)
             Object(child);
         Byte(0);

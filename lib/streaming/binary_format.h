@@ -15,29 +15,31 @@ namespace cl {
 // children up to a zero byte. A property is its name as a short string and
 // a value: a tag byte and the tag's data.
 enum class FormTag : std::uint8_t {
-    End = 0,   // ends a list
+    End = 0,   // ends a list, a collection's items or an item's properties
     List = 1,  // values up to End
     Int8 = 2,  // integers are signed and little-endian
     Int16 = 3,
     Int32 = 4,
-    Extended = 5,  // not supported
+    Extended = 5,  // the 10-byte x87 float
     String = 6,    // short string: one length byte, then the bytes
     Ident = 7,     // an identifier, as a short string
     False = 8,
     True = 9,
-    Binary = 10,  // not supported, nor are the tags below up to 18
-    Set = 11,
+    Binary = 10,   // a 4-byte length, then the bytes
+    Set = 11,      // member names as short strings, up to an empty one
     LString = 12,  // long string: a 4-byte length, then the bytes
     Nil = 13,
-    Collection = 14,
-    Single = 15,
-    Currency = 16,
-    Date = 17,
-    WString = 18,
+    Collection = 14,  // items up to End: an optional integer order value,
+                      // then List and the item's properties up to End
+    Single = 15,      // IEEE floats, little-endian
+    Currency = 16,    // a 64-bit integer of ten-thousandths
+    Date = 17,        // a double: days since 1899-12-30
+    WString = 18,     // a 4-byte length in UTF-16 units, then the units
     Int64 = 19,
     Utf8String = 20,  // as LString, the bytes being UTF-8
     UString = 21,     // not supported
     QWord = 22,       // not supported
+    Double = 23,
 };
 
 // Limits that no real form comes near; a stream past them is rejected.
@@ -47,12 +49,13 @@ inline constexpr std::size_t kMaxFormListSize = 1 << 16;     // values in one li
 
 // Reads a whole stream. Raises EStreamError, saying what is wrong, at which
 // byte offset, and in which object and property, for any stream that does
-// not follow the format; reads nothing outside `stream`.
+// not follow the format; reads nothing outside `stream`. Every string must
+// be well-formed UTF-8 (UTF-16 for wide strings), every float finite.
 FormObject ReadFormStream(std::span<const std::byte> stream);
 
-// Writes `form` with the smallest integer tag that holds each value and the
-// short string tag for strings of up to 255 bytes. Raises EStreamError for a
-// tree that the format cannot hold (a name longer than 255 bytes).
+// Writes `form` in the canonical encoding described in form_tree.h. Raises
+// EStreamError for a tree that the format cannot hold (a name longer than
+// 255 bytes, text that is not UTF-8, an order value beyond 32 bits).
 std::vector<std::byte> WriteFormStream(const FormObject& form);
 
 }  // namespace cl

@@ -1,13 +1,24 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "streaming/form_tree.h"
+
 namespace cl::detail {
 
-// The "where" of a reading error: "(in Form1.Radiogroup1, property
-// Caption, at byte offset 123)", leaving out what is not known.
-std::string FormLocation(std::string_view objectPath, std::string_view property, std::size_t offset);
+// Where a problem in a description lies, as far as it is known.
+struct FormErrorPlace {
+    std::string_view File = {};      // the text's file name, if it came from text
+    std::string_view Path = {};      // "Form1.Radiogroup1"
+    std::string_view Property = {};  // "ChildSizing.Layout"
+    FormPosition Position = {};
+};
+
+// The one format of every error in a description. With a line known:
+// "file:line:col: error: what (in Form1.Button1, property Caption)", the
+// way a compiler reports; without one: "what (in Form1.Button1, property
+// Caption, at byte offset 123)". Parts that are not known are left out.
+std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place);
 
 }  // namespace cl::detail

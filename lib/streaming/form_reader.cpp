@@ -58,7 +58,7 @@ private:
         std::string path;
         for (const std::string& name : path_)
             path += (path.empty() ? "" : ".") + name;
-        throw E(what + detail::FormLocation(path, property, offset));
+        throw E(detail::FormErrorMessage(what, {.Path = path, .Property = property, .Position = {offset}}));
     }
 
     // An error raised by Loaded names the object it was raised for.

@@ -1,37 +1,143 @@
 #include "streaming/form_tree.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 namespace cl {
 
-std::string_view FormValue::KindName() const {
-    switch (Value.index()) {
-        case 0:
-            return "an integer";
-        case 1:
-            return "a string";
-        case 2:
-            return "an identifier";
-        case 3:
-            return "a boolean";
-        default:
-            return "a list";
-    }
-}
+static_assert(std::numeric_limits<long double>::digits >= 64 &&
+                  std::numeric_limits<long double>::max_exponent >= 16384,
+              "extended values need a long double that holds the x87 format");
 
-bool IsFormIdentifier(std::string_view name, bool dotted) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool partStart = true;
-    for (char c : name) {
-        if (partStart) {
-            if (!letter(c)) return false;
-            partStart = false;
-        } else if (c == '.' && dotted) {
-            partStart = true;
-        } else if (!letter(c) && !digit(c)) {
-            return false;
+namespace {
+constexpr int kExtendedBias = 16383;
+}  // namespace
+
+// Built from the value's parts, so that it holds wherever long double is at
+// least as wide as the 10-byte format.
+FormExtended FormExtended::From(long double value) {
+    FormExtended result;
+    std::uint16_t signExponent = std::signbit(value) ? 0x8000 : 0;
+    std::uint64_t mantissa = 0;
+    value = std::fabs(value);
+    if (std::isinf(value)) {
+        signExponent |= 0x7FFF;
+        mantissa = std::uint64_t(1) << 63;
+    } else if (std::isnan(value)) {
+        signExponent |= 0x7FFF;
+        mantissa = std::uint64_t(3) << 62;
+    } else if (value != 0) {
+        int exponent = 0;
+        long double fraction = std::frexp(value, &exponent);  // in [0.5, 1)
+        int biased = exponent - 1 + kExtendedBias;
+        if (biased <= 0) {
+            // A denormal: the exponent field is 0 and stands for 1 - bias.
+            mantissa = std::uint64_t(std::ldexp(value, kExtendedBias - 1 + 63));
+        } else {
+            signExponent |= std::uint16_t(biased);
+            mantissa = std::uint64_t(std::ldexp(fraction, 64));
         }
     }
-    return !partStart;
+    for (int i = 0; i < 8; ++i)
+        result.Bits[i] = std::uint8_t(mantissa >> (8 * i));
+    result.Bits[8] = std::uint8_t(signExponent);
+    result.Bits[9] = std::uint8_t(signExponent >> 8);
+    return result;
+}
+
+long double FormExtended::Value() const {
+    std::uint64_t mantissa = 0;
+    for (int i = 0; i < 8; ++i)
+        mantissa |= std::uint64_t(Bits[i]) << (8 * i);
+    int exponent = (Bits[8] | (Bits[9] << 8)) & 0x7FFF;
+    bool negative = (Bits[9] & 0x80) != 0;
+    long double magnitude;
+    if (exponent == 0x7FFF)
+        magnitude = (mantissa << 1) == 0 ? std::numeric_limits<long double>::infinity()
+                                         : std::numeric_limits<long double>::quiet_NaN();
+    else
+        magnitude = std::ldexp(static_cast<long double>(mantissa),
+                               (exponent == 0 ? 1 : exponent) - kExtendedBias - 63);
+    return negative ? -magnitude : magnitude;
+}
+
+bool operator==(FormSingle a, FormSingle b) {
+    return std::bit_cast<std::uint32_t>(a.Value) == std::bit_cast<std::uint32_t>(b.Value);
+}
+bool operator==(FormDouble a, FormDouble b) {
+    return std::bit_cast<std::uint64_t>(a.Value) == std::bit_cast<std::uint64_t>(b.Value);
+}
+bool operator==(FormDate a, FormDate b) {
+    return std::bit_cast<std::uint64_t>(a.Value) == std::bit_cast<std::uint64_t>(b.Value);
+}
+
+std::string_view FormValue::KindName(FormKind kind) {
+    switch (kind) {
+        case FormKind::Integer:
+            return "an integer";
+        case FormKind::String:
+            return "a string";
+        case FormKind::Ident:
+            return "an identifier";
+        case FormKind::Boolean:
+            return "a boolean";
+        case FormKind::List:
+            return "a list";
+        case FormKind::WideString:
+            return "a wide string";
+        case FormKind::Nil:
+            return "nil";
+        case FormKind::Extended:
+            return "an extended float";
+        case FormKind::Single:
+            return "a single float";
+        case FormKind::Double:
+            return "a double float";
+        case FormKind::Date:
+            return "a date";
+        case FormKind::Currency:
+            return "a currency value";
+        case FormKind::Set:
+            return "a set";
+        case FormKind::Binary:
+            return "binary data";
+        case FormKind::Collection:
+            return "a collection";
+    }
+    return "a value";
+}
+
+namespace {
+// What each byte may be in a name: 1 a first character, 2 a later one.
+constexpr std::array<std::uint8_t, 256> kNameChars = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        table[c] = letter ? 3 : digit ? 2 : 0;
+    }
+    return table;
+}();
+}  // namespace
+
+bool IsFormIdentifier(std::string_view name, bool dotted) {
+    auto kind = [](char c) { return kNameChars[static_cast<unsigned char>(c)]; };
+    if (name.empty() || !(kind(name.front()) & 1)) return false;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (kind(name[i])) continue;
+        // A dot joins two parts, each starting with a letter.
+        if (name[i] != '.' || !dotted || i + 1 == name.size() || !(kind(name[i + 1]) & 1)) return false;
+        ++i;
+    }
+    return true;
+}
+
+std::string FormResourceName(std::string_view className) {
+    std::string name(className);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return name;
 }
 
 }  // namespace cl

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,6 +14,15 @@ namespace cl {
 // A stored form description as a plain tree, apart from any class: the
 // binary stream and the text syntax both map one to one onto it. Parsing
 // makes a tree, building applies a tree to components.
+//
+// Each kind of value has one encoding in the binary stream, the one the
+// writer picks; a tree read from such a stream writes back the same bytes,
+// and so does its text. Integers take the smallest tag that holds them.
+// A string (UTF-8 text) is a short string when it is ASCII and up to 255
+// bytes, a long string when it is longer ASCII, and a UTF-8 string
+// otherwise; a wide string is stored as UTF-16 and is kept for text beyond
+// ASCII. The reader takes the other encodings too and gives the same tree,
+// so that writing such a stream back makes it canonical.
 
 // A bare name used as a value: an enumeration value or a handler's name.
 struct FormIdent {
@@ -19,53 +30,169 @@ struct FormIdent {
     friend bool operator==(const FormIdent&, const FormIdent&) = default;
 };
 
+// A string stored as UTF-16; Text is its UTF-8 form.
+struct FormWideString {
+    std::string Text;
+    friend bool operator==(const FormWideString&, const FormWideString&) = default;
+};
+
+// The nil reference.
+struct FormNil {
+    friend bool operator==(FormNil, FormNil) = default;
+};
+
+// The 10-byte x87 extended float, kept as its bits (little-endian: 8 bytes
+// of mantissa with its explicit integer bit, then sign and exponent).
+struct FormExtended {
+    std::array<std::uint8_t, 10> Bits{};
+    friend bool operator==(const FormExtended&, const FormExtended&) = default;
+
+    static FormExtended From(long double value);
+    long double Value() const;
+};
+
+// Floats compare by their bits, so that -0 and 0 differ as in the stream.
+struct FormSingle {
+    float Value = 0;
+    friend bool operator==(FormSingle a, FormSingle b);
+};
+
+struct FormDouble {
+    double Value = 0;
+    friend bool operator==(FormDouble a, FormDouble b);
+};
+
+// A date and time as days since 1899-12-30, the fraction being the time of day.
+struct FormDate {
+    double Value = 0;
+    friend bool operator==(FormDate a, FormDate b);
+};
+
+// A fixed-point amount in ten-thousandths.
+struct FormCurrency {
+    std::int64_t TenThousandths = 0;
+    friend bool operator==(const FormCurrency&, const FormCurrency&) = default;
+};
+
+// The names of the members of a set, in stream order.
+struct FormSet {
+    std::vector<std::string> Names;
+    friend bool operator==(const FormSet&, const FormSet&) = default;
+};
+
+struct FormBinary {
+    std::vector<std::uint8_t> Bytes;
+    friend bool operator==(const FormBinary&, const FormBinary&) = default;
+};
+
+struct FormCollectionItem;
+
+// The items of a collection property, each a list of properties.
+struct FormCollection {
+    std::vector<FormCollectionItem> Items;
+    friend bool operator==(const FormCollection& a, const FormCollection& b);
+};
+
 struct FormValue;
 using FormList = std::vector<FormValue>;
 
-// One property value: an integer, a string, an identifier, a boolean or a
-// list of values.
+// The kinds of value, in the order of FormValue's alternatives.
+enum class FormKind {
+    Integer,
+    String,
+    Ident,
+    Boolean,
+    List,
+    WideString,
+    Nil,
+    Extended,
+    Single,
+    Double,
+    Date,
+    Currency,
+    Set,
+    Binary,
+    Collection,
+};
+
+// One property value.
 struct FormValue {
-    std::variant<std::int64_t, std::string, FormIdent, bool, FormList> Value;
+    std::variant<std::int64_t, std::string, FormIdent, bool, FormList, FormWideString, FormNil, FormExtended,
+                 FormSingle, FormDouble, FormDate, FormCurrency, FormSet, FormBinary, FormCollection>
+        Value;
 
     FormValue() = default;
     FormValue(std::int64_t v) : Value(v) {}
     FormValue(int v) : Value(std::int64_t{v}) {}
     FormValue(std::string v) : Value(std::move(v)) {}
     FormValue(const char* v) : Value(std::string(v)) {}
-    FormValue(FormIdent v) : Value(std::move(v)) {}
     FormValue(bool v) : Value(v) {}
     FormValue(FormList v) : Value(std::move(v)) {}
+    template <class T>
+    requires(!std::is_arithmetic_v<T>) FormValue(T v) : Value(std::move(v)) {}
 
-    bool IsInteger() const { return std::holds_alternative<std::int64_t>(Value); }
-    bool IsString() const { return std::holds_alternative<std::string>(Value); }
-    bool IsIdent() const { return std::holds_alternative<FormIdent>(Value); }
-    bool IsBoolean() const { return std::holds_alternative<bool>(Value); }
-    bool IsList() const { return std::holds_alternative<FormList>(Value); }
+    FormKind Kind() const { return static_cast<FormKind>(Value.index()); }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(Value);
+    }
+    template <class T>
+    const T& As() const {
+        return std::get<T>(Value);
+    }
 
-    std::int64_t Integer() const { return std::get<std::int64_t>(Value); }
-    const std::string& String() const { return std::get<std::string>(Value); }
-    const std::string& Ident() const { return std::get<FormIdent>(Value).Name; }
-    bool Boolean() const { return std::get<bool>(Value); }
-    const FormList& List() const { return std::get<FormList>(Value); }
+    bool IsInteger() const { return Is<std::int64_t>(); }
+    bool IsString() const { return Is<std::string>(); }
+    bool IsIdent() const { return Is<FormIdent>(); }
+    bool IsBoolean() const { return Is<bool>(); }
+    bool IsList() const { return Is<FormList>(); }
+
+    std::int64_t Integer() const { return As<std::int64_t>(); }
+    const std::string& String() const { return As<std::string>(); }
+    const std::string& Ident() const { return As<FormIdent>().Name; }
+    bool Boolean() const { return As<bool>(); }
+    const FormList& List() const { return As<FormList>(); }
 
     // What kind of value this is, for messages: "an integer", "a list", ...
-    std::string_view KindName() const;
+    std::string_view KindName() const { return KindName(Kind()); }
+    static std::string_view KindName(FormKind kind);
 
     friend bool operator==(const FormValue& a, const FormValue& b) { return a.Value == b.Value; }
 };
 
-// Offsets are byte offsets into the binary stream that a tree was read
-// from, so that errors found while building can say where; a tree made
-// any other way has zeros there. They take no part in comparisons.
+// Where a node came from: a byte offset into the binary stream it was read
+// from, or a line and column (from 1) of the text it was parsed from; zero
+// when unknown. It takes no part in comparisons.
+struct FormPosition {
+    std::size_t Offset = 0;
+    std::uint32_t Line = 0, Column = 0;
+};
+
 struct FormProperty {
     std::string Name;
     FormValue Value;
     std::size_t Offset = 0;
+    std::uint32_t Line = 0, Column = 0;
 
+    FormPosition Position() const { return {Offset, Line, Column}; }
     friend bool operator==(const FormProperty& a, const FormProperty& b) {
         return a.Name == b.Name && a.Value == b.Value;
     }
 };
+
+struct FormCollectionItem {
+    // The item's order value, when the stream gives one.
+    std::optional<std::int64_t> Order;
+    std::vector<FormProperty> Properties;
+    std::size_t Offset = 0;
+    std::uint32_t Line = 0, Column = 0;
+
+    friend bool operator==(const FormCollectionItem& a, const FormCollectionItem& b) {
+        return a.Order == b.Order && a.Properties == b.Properties;
+    }
+};
+
+inline bool operator==(const FormCollection& a, const FormCollection& b) { return a.Items == b.Items; }
 
 struct FormObject {
     std::string ClassName;
@@ -73,7 +200,9 @@ struct FormObject {
     std::vector<FormProperty> Properties;
     std::vector<FormObject> Children;
     std::size_t Offset = 0;
+    std::uint32_t Line = 0, Column = 0;
 
+    FormPosition Position() const { return {Offset, Line, Column}; }
     friend bool operator==(const FormObject& a, const FormObject& b) {
         return a.ClassName == b.ClassName && a.Name == b.Name && a.Properties == b.Properties &&
                a.Children == b.Children;
@@ -84,5 +213,9 @@ struct FormObject {
 // then letters, digits and underscores; with `dotted`, several such parts
 // joined by dots, as in "ChildSizing.Layout".
 bool IsFormIdentifier(std::string_view name, bool dotted = false);
+
+// The name of the resource that holds the description of a root object of
+// class `className`: the class name in upper case, as in "TFORM1".
+std::string FormResourceName(std::string_view className);
 
 }  // namespace cl

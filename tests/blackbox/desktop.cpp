@@ -174,7 +174,7 @@ void Click(HWND window) {
     ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
-void PressKey(WORD key, bool shift) {
+void PressKey(WORD key, bool shift, bool control) {
     std::vector<INPUT> inputs;
     auto add = [&](WORD vk, bool up) {
         INPUT input{};
@@ -184,10 +184,12 @@ void PressKey(WORD key, bool shift) {
         input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
         inputs.push_back(input);
     };
+    if (control) add(VK_CONTROL, false);
     if (shift) add(VK_SHIFT, false);
     add(key, false);
     add(key, true);
     if (shift) add(VK_SHIFT, true);
+    if (control) add(VK_CONTROL, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

@@ -82,6 +82,6 @@ bool IsWithin(HWND window, HWND ancestor);
 // Real input, through the system's input queue.
 void ClickAt(POINT point);
 void Click(HWND window);  // at the centre of the window
-void PressKey(WORD key, bool shift = false);
+void PressKey(WORD key, bool shift = false, bool control = false);
 
 }  // namespace blackbox

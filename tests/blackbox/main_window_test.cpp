@@ -244,6 +244,45 @@ TEST_F(MainWindow, ArrowKeysMoveTheChoiceInsideTheGroup) {
     EXPECT_TRUE(FocusReaches(red_));
 }
 
+TEST_F(MainWindow, TabAndTheArrowsWithCtrlHeldMoveNothing) {
+    ASSERT_TRUE(FocusReaches(disable_));
+    // Input is handled in order: once the plain Tab after it has moved the
+    // focus one stop on, Ctrl+Tab has been handled, and did not move it.
+    PressKey(VK_TAB, false, true);
+    PressKey(VK_TAB);
+    ASSERT_TRUE(FocusReaches(group_));
+    EXPECT_TRUE(IsWithin(FocusedWindow(form_), blue_));
+
+    Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+    for (WORD arrow : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT})
+        PressKey(arrow, false, true);
+    PressKey(VK_TAB);
+    ASSERT_TRUE(FocusReaches(enable_));
+    EXPECT_EQ(State(), EnabledRed);
+}
+
+TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
+    Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+
+    // Another program's window takes the activation, then ours gets it back.
+    Process other(ProgramPath("RADIOGROUP_EXE"));
+    HWND otherForm = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND window : VisibleTopLevelWindows(other.Id()))
+            otherForm = window;
+        return otherForm && GetForegroundWindow() == otherForm;
+    })) << "the other window did not come to the front";
+    SetForegroundWindow(form_);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == form_; }));
+    EXPECT_TRUE(FocusReaches(red_));
+    PostMessageW(otherForm, WM_CLOSE, 0, 0);
+    other.WaitForExit(5s);
+}
+
 TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
     Click(red_);
     ASSERT_TRUE(Reaches(EnabledRed));

@@ -81,11 +81,35 @@ HANDLE UnelevatedToken() {
     return primary;
 }
 
+// What the system's loader reads from the executable's manifest (resource
+// id 1) to decide on elevation: the run level of the activation context it
+// builds from it. "asInvoker" without UI access means the program runs with
+// the rights of whoever starts it and never asks for elevation.
+TEST(ProgramRights, ItsManifestAsksToRunWithTheCallersRightsWithoutElevation) {
+    const std::wstring path = ProgramPath("RADIOGROUP_EXE");
+    ACTCTXW request{};
+    request.cbSize = sizeof(request);
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "the manifest does not load, error " << GetLastError();
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level{};
+    SIZE_T size = 0;
+    const BOOL queried = QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &level,
+                                      sizeof(level), &size);
+    const DWORD error = GetLastError();
+    ReleaseActCtx(context);
+    ASSERT_TRUE(queried) << "error " << error;
+    EXPECT_EQ(level.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(level.UiAccess, 0u);
+}
+
 // Started by a user without administrator rights, the program runs as that
-// user: it asks for no elevation. (On Windows a program that required it
-// could not be started this way at all; Wine never elevates, so there the
-// check shows only that the program keeps the rights it was given.)
-TEST(ProgramRights, StartedWithoutElevationItRunsWithoutElevation) {
+// user. Wine never elevates, so this shows only that the program keeps the
+// rights it was given, not that it asks for no more: that is what the
+// manifest's run level above shows.
+TEST(ProgramRights, StartedWithoutElevationItKeepsThoseRights) {
     HANDLE token = UnelevatedToken();
     ASSERT_NE(token, nullptr) << "no unelevated token, error " << GetLastError();
     std::wstring commandLine = L"\"" + ProgramPath("RADIOGROUP_EXE") + L"\"";

@@ -1,6 +1,8 @@
 // The contract's driver for the Win32 widget set: clicks are real mouse
 // input, keys and close requests the messages the system would post.
 
+#include <thread>
+
 #include "../ws/widget_set_driver.h"
 #include "desktop.h"
 #include "ws/win32/wide_string.h"
@@ -33,6 +35,10 @@ WPARAM VirtualKey(cl::NavigationKey key) {
 
 class Win32Driver final : public WidgetSetDriver {
 public:
+    ~Win32Driver() override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+    }
+
     cl::WidgetSet& Widgets() override { return widgets_; }
     std::string ExpectedTitle() const override { return "win32_widget_set_contract"; }
 
@@ -68,6 +74,36 @@ public:
                            static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
         SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The system's box is modal inside ShowErrorBox: another thread plays the
+    // user. The icon is read in-process, where the shared system icon has
+    // one handle.
+    void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+        user_.Button = answer == cl::ErrorBoxAnswer::Ok ? IDOK : IDCANCEL;
+        user_.Seen.reset();
+        user_.Thread = std::thread([this] {
+            HWND box = blackbox::WaitForTopLevelWindow(GetCurrentProcessId(), L"#32770", L"");
+            if (!box) return;
+            SeenErrorBox seen{cl::win32::Narrow(blackbox::Text(box)), {}, false, std::vector<std::string>{}};
+            for (HWND child : blackbox::Children(box)) {
+                const std::wstring className = blackbox::ClassName(child);
+                if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
+                    seen.ErrorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
+                else if (className == L"Static" && !blackbox::Text(child).empty())
+                    seen.Text = cl::win32::Narrow(blackbox::NormalizedLines(blackbox::Text(child)));
+                else if (className == L"Button")
+                    seen.Buttons->push_back(cl::win32::Narrow(blackbox::Text(child)));
+            }
+            user_.Seen = seen;
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(user_.Button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, user_.Button)));
+        });
+    }
+    std::optional<SeenErrorBox> LastErrorBox() override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+        return user_.Seen;
     }
 
     std::string Text(const cl::NativeWidget& widget) const override {
@@ -107,7 +143,13 @@ public:
     }
 
 private:
+    struct User {
+        int Button = 0;
+        std::thread Thread;
+        std::optional<SeenErrorBox> Seen;
+    };
     cl::win32::Win32WidgetSet widgets_;
+    User user_;
 };
 
 }  // namespace

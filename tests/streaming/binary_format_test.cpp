@@ -144,41 +144,119 @@ struct TagCase {
     const char* Name;
     FormValue Value;
     Bytes Encoded;
+    std::string Text;  // as the value of a property of a root object
 };
 
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Chars(std::size_t count) { return std::string(count, 'x'); }
 
+std::string Repeated(std::string_view text, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+FormExtended Extended(std::uint64_t mantissa, std::uint16_t signExponent) {
+    FormExtended value;
+    for (int i = 0; i < 8; ++i)
+        value.Bits[i] = std::uint8_t(mantissa >> (8 * i));
+    value.Bits[8] = std::uint8_t(signExponent);
+    value.Bits[9] = std::uint8_t(signExponent >> 8);
+    return value;
+}
+
+Bytes Le(std::uint64_t value, int size) {
+    Bytes bytes;
+    for (int i = 0; i < size; ++i)
+        bytes << int(std::uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
 std::vector<TagCase> TagCases() {
     constexpr auto i64min = std::numeric_limits<std::int64_t>::min();
     constexpr auto i64max = std::numeric_limits<std::int64_t>::max();
     std::vector<TagCase> cases = {
-        {"Int8Zero", 0, Bytes() << 2 << 0},
-        {"Int8Max", 127, Bytes() << 2 << 0x7F},
-        {"Int8Min", -128, Bytes() << 2 << 0x80},
-        {"Int16Above", 128, Bytes() << 3 << 0x80 << 0x00},
-        {"Int16Below", -129, Bytes() << 3 << 0x7F << 0xFF},
-        {"Int16Max", 32767, Bytes() << 3 << 0xFF << 0x7F},
-        {"Int32Above", 32768, Bytes() << 4 << 0x00 << 0x80 << 0x00 << 0x00},
-        {"Int32Min", std::numeric_limits<std::int32_t>::min(), Bytes() << 4 << 0 << 0 << 0 << 0x80},
-        {"Int64Above", std::int64_t{1} << 31, Bytes() << 19 << 0 << 0 << 0 << 0x80 << 0 << 0 << 0 << 0},
-        {"Int64Min", i64min, Bytes() << 19 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0x80},
-        {"Int64Max", i64max, Bytes() << 19 << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0x7F},
-        {"EmptyString", "", Bytes() << 6 << 0},
-        {"ShortString", "It's", Bytes() << 6 << 4 << "It's"},
-        {"ShortStringOf255", Chars(255), Bytes() << 6 << 255 << Chars(255)},
-        {"LongStringOf256", Chars(256), Bytes() << 12 << 0x00 << 0x01 << 0 << 0 << Chars(256)},
-        {"Ident", FormIdent{"crsScaleChilds"}, Bytes() << 7 << 14 << "crsScaleChilds"},
-        {"False", false, Bytes() << 8},
-        {"True", true, Bytes() << 9},
-        {"EmptyList", FormList{}, Bytes() << 1 << 0},
-        {"StringList", FormList{"Blue", "Red"}, Bytes() << 1 << 6 << 4 << "Blue" << 6 << 3 << "Red" << 0},
+        {"Int8Zero", 0, Bytes() << 2 << 0, "0"},
+        {"Int8Max", 127, Bytes() << 2 << 0x7F, "127"},
+        {"Int8Min", -128, Bytes() << 2 << 0x80, "-128"},
+        {"Int16Above", 128, Bytes() << 3 << 0x80 << 0x00, "128"},
+        {"Int16Below", -129, Bytes() << 3 << 0x7F << 0xFF, "-129"},
+        {"Int16Max", 32767, Bytes() << 3 << 0xFF << 0x7F, "32767"},
+        {"Int32Above", 32768, Bytes() << 4 << 0x00 << 0x80 << 0x00 << 0x00, "32768"},
+        {"Int32Min", std::numeric_limits<std::int32_t>::min(), Bytes() << 4 << 0 << 0 << 0 << 0x80,
+         "-2147483648"},
+        {"Int64Above", std::int64_t{1} << 31, Bytes() << 19 << 0 << 0 << 0 << 0x80 << 0 << 0 << 0 << 0,
+         "2147483648"},
+        {"Int64Min", i64min, Bytes() << 19 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0x80,
+         "-9223372036854775808"},
+        {"Int64Max", i64max, Bytes() << 19 << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0x7F,
+         "9223372036854775807"},
+        {"EmptyString", "", Bytes() << 6 << 0, "''"},
+        {"ShortString", "It's", Bytes() << 6 << 4 << "It's", "'It''s'"},
+        {"ControlCharacters", "a\r\nb", Bytes() << 6 << 4 << "a\r\nb", "'a'#13#10'b'"},
+        {"ShortStringOf255", Chars(255), Bytes() << 6 << 255 << Chars(255), "'" + Chars(255) + "'"},
+        {"LongStringOf256", Chars(256), Bytes() << 12 << 0x00 << 0x01 << 0 << 0 << Chars(256),
+         "'" + Chars(256) + "'"},
+        {"Utf8String", "\xC3\xA9!", Bytes() << 20 << 3 << 0 << 0 << 0 << "\xC3\xA9!", "'\xC3\xA9!'"},
+        {"WideString", FormWideString{"\xD0\x9F\xD1\x80"},
+         Bytes() << 18 << 2 << 0 << 0 << 0 << 0x1F << 0x04 << 0x40 << 0x04, "#1055#1088"},
+        {"WideStringSurrogatePair", FormWideString{"a\xF0\x9F\x98\x80"},
+         Bytes() << 18 << 3 << 0 << 0 << 0 << 'a' << 0 << 0x3D << 0xD8 << 0x00 << 0xDE, "'a'#128512"},
+        {"Ident", FormIdent{"crsScaleChilds"}, Bytes() << 7 << 14 << "crsScaleChilds", "crsScaleChilds"},
+        {"False", false, Bytes() << 8, "False"},
+        {"True", true, Bytes() << 9, "True"},
+        {"Nil", FormNil{}, Bytes() << 13, "nil"},
+        {"ExtendedOneAndAHalf", Extended(0xC000000000000000, 0x3FFF),
+         Bytes() << 5 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0xC0 << 0xFF << 0x3F, "1.5"},
+        {"ExtendedThird", Extended(0xAAAAAAAAAAAAAAAB, 0x3FFD),
+         (Bytes() << 5).Append(Le(0xAAAAAAAAAAAAAAAB, 8)) << 0xFD << 0x3F, "0.33333333333333333334"},
+        {"ExtendedNegativeZero", Extended(0, 0x8000), (Bytes() << 5).Repeat(0, 9) << 0x80, "-0.0"},
+        {"ExtendedSmallestDenormal", Extended(1, 0), (Bytes() << 5 << 1).Repeat(0, 9), "4e-4951"},
+        {"ExtendedLargest", Extended(~std::uint64_t(0), 0x7FFE),
+         (Bytes() << 5).Repeat(0xFF, 8) << 0xFE << 0x7F, "1.189731495357231765e+4932"},
+        {"Single", FormSingle{1.5f}, Bytes() << 15 << 0 << 0 << 0xC0 << 0x3F, "1.5s"},
+        {"SingleNegativeZero", FormSingle{-0.0f}, Bytes() << 15 << 0 << 0 << 0 << 0x80, "-0.0s"},
+        {"SingleDenormal", FormSingle{std::numeric_limits<float>::denorm_min()},
+         Bytes() << 15 << 1 << 0 << 0 << 0, "1e-45s"},
+        {"Double", FormDouble{0.1}, (Bytes() << 23).Append(Le(0x3FB999999999999A, 8)), "0.1f"},
+        {"DoubleWhole", FormDouble{3.0}, (Bytes() << 23).Append(Le(0x4008000000000000, 8)), "3.0f"},
+        {"Date", FormDate{45000.5}, (Bytes() << 17).Append(Le(0x40E5F91000000000, 8)), "45000.5d"},
+        {"Currency", FormCurrency{123456}, (Bytes() << 16).Append(Le(123456, 8)), "12.3456c"},
+        {"CurrencyNegative", FormCurrency{-1}, (Bytes() << 16).Repeat(0xFF, 8), "-0.0001c"},
+        {"CurrencyWhole", FormCurrency{70000}, (Bytes() << 16).Append(Le(70000, 8)), "7.0c"},
+        {"CurrencyMin", FormCurrency{i64min}, (Bytes() << 16).Append(Le(std::uint64_t(i64min), 8)),
+         "-922337203685477.5808c"},
+        {"EmptySet", FormSet{}, Bytes() << 11 << 0, "[]"},
+        {"Set", FormSet{{"akLeft", "akTop"}}, (Bytes() << 11).Short("akLeft").Short("akTop") << 0,
+         "[akLeft, akTop]"},
+        {"EmptyBinary", FormBinary{}, Bytes() << 10 << 0 << 0 << 0 << 0, "{}"},
+        {"Binary", FormBinary{{0x00, 0xFF, 0x1A}}, Bytes() << 10 << 3 << 0 << 0 << 0 << 0x00 << 0xFF << 0x1A,
+         "{\n    00FF1A\n  }"},
+        {"BinaryOfTwoLines", FormBinary{std::vector<std::uint8_t>(33, 0xAB)},
+         (Bytes() << 10 << 33 << 0 << 0 << 0).Repeat(0xAB, 33),
+         "{\n    " + Repeated("AB", 32) + "\n    AB\n  }"},
+        {"EmptyCollection", FormCollection{}, Bytes() << 14 << 0, "<>"},
+        {"Collection",
+         FormCollection{{FormCollectionItem{std::nullopt, {{"W", 1}}}, FormCollectionItem{3, {}},
+                         FormCollectionItem{300, {{"Tags", FormSet{{"a"}}}}}}},
+         ((Bytes() << 14 << 1).Short("W") << 2 << 1 << 0 << 2 << 3 << 1 << 0 << 3 << 0x2C << 0x01 << 1)
+                 .Short("Tags")
+             << 11 << 1 << "a" << 0 << 0 << 0,
+         "<\n    item\n      W = 1\n    end\n    item [3]\n    end\n    item [300]\n      Tags = [a]\n    "
+         "end>"},
+        {"EmptyList", FormList{}, Bytes() << 1 << 0, "()"},
+        {"StringList", FormList{"Blue", "Red"}, Bytes() << 1 << 6 << 4 << "Blue" << 6 << 3 << "Red" << 0,
+         "(\n    'Blue'\n    'Red'\n  )"},
         {"NestedList", FormList{1, FormList{true}, FormIdent{"a"}},
-         Bytes() << 1 << 2 << 1 << 1 << 9 << 0 << 7 << 1 << "a" << 0},
+         Bytes() << 1 << 2 << 1 << 1 << 9 << 0 << 7 << 1 << "a" << 0,
+         "(\n    1\n    (\n      True\n    )\n    a\n  )"},
     };
     return cases;
 }
+
+std::string OnePropertyText(const std::string& value) { return "object X: TX\n  P = " + value + "\nend\n"; }
 
 class TagTest : public ::testing::TestWithParam<TagCase> {};
 
@@ -195,10 +273,36 @@ TEST_P(TagTest, Decodes) {
     EXPECT_EQ(decoded.Properties[0].Offset, 4u + 3 + 2);
 }
 
+TEST_P(TagTest, PrintsAndParsesAsText) {
+    const TagCase& c = GetParam();
+    EXPECT_EQ(PrintFormText(OnePropertyTree(c.Value)), OnePropertyText(c.Text));
+    FormObject parsed = ParseFormText(OnePropertyText(c.Text));
+    ASSERT_EQ(parsed.Properties.size(), 1u);
+    EXPECT_TRUE(parsed.Properties[0].Value == c.Value);
+}
+
+// Stream, tree, text, tree and stream again: the same bytes.
+TEST_P(TagTest, RoundTripsThroughText) {
+    const Bytes stream = OneProperty(GetParam().Encoded);
+    std::string text = PrintFormText(ReadFormStream(stream));
+    EXPECT_EQ(WriteFormStream(ParseFormText(text)), stream.Data()) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllTags, TagTest, ::testing::ValuesIn(TagCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Other writers may use a larger tag than needed, or the UTF-8 string tag.
+TEST(FormExtended, ConvertsExactlyToAndFromLongDouble) {
+    for (long double value :
+         {1.0L, -2.5L, 1.0L / 3, 1e-4940L, 1e4000L, 0.0L, std::numeric_limits<long double>::denorm_min(),
+          std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max()}) {
+        FormExtended bits = FormExtended::From(value);
+        EXPECT_EQ(bits.Value(), value);
+        EXPECT_EQ(FormExtended::From(bits.Value()), bits);
+    }
+}
+
+// Other writers may use a larger tag than needed, or another string tag; the
+// tree is the same, and writing it back gives the canonical encoding.
 struct DecodeOnlyCase {
     const char* Name;
     Bytes Encoded;
@@ -217,13 +321,15 @@ TEST_P(DecodeOnlyTest, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     WiderTags, DecodeOnlyTest,
-    ::testing::Values(
-        DecodeOnlyCase{"Int16Small", Bytes() << 3 << 0xFF << 0xFF, -1},
-        DecodeOnlyCase{"Int32Small", Bytes() << 4 << 5 << 0 << 0 << 0, 5},
-        DecodeOnlyCase{"Int64Small",
-                       Bytes() << 19 << 0xFE << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF, -2},
-        DecodeOnlyCase{"LongStringShort", Bytes() << 12 << 2 << 0 << 0 << 0 << "ab", "ab"},
-        DecodeOnlyCase{"Utf8String", Bytes() << 20 << 3 << 0 << 0 << 0 << "\xC3\xA9!", "\xC3\xA9!"}),
+    ::testing::Values(DecodeOnlyCase{"Int16Small", Bytes() << 3 << 0xFF << 0xFF, -1},
+                      DecodeOnlyCase{"Int32Small", Bytes() << 4 << 5 << 0 << 0 << 0, 5},
+                      DecodeOnlyCase{
+                          "Int64Small",
+                          Bytes() << 19 << 0xFE << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF << 0xFF, -2},
+                      DecodeOnlyCase{"LongStringShort", Bytes() << 12 << 2 << 0 << 0 << 0 << "ab", "ab"},
+                      DecodeOnlyCase{"Utf8StringAscii", Bytes() << 20 << 2 << 0 << 0 << 0 << "ab", "ab"},
+                      DecodeOnlyCase{"ShortStringUtf8", Bytes() << 6 << 2 << "\xC3\xA9", "\xC3\xA9"},
+                      DecodeOnlyCase{"WideStringAscii", Bytes() << 18 << 1 << 0 << 0 << 0 << 'a' << 0, "a"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Damaged streams ----------------------------------------------------------
@@ -251,6 +357,16 @@ Bytes NestedObjects(std::size_t depth) {
 Bytes NestedLists(std::size_t depth) {
     Bytes value;
     value.Repeat(1, depth).Repeat(0, depth);
+    return Property(value) << 0 << 0;
+}
+
+Bytes NestedCollections(std::size_t depth) {
+    Bytes value;
+    for (std::size_t i = 0; i < depth; ++i)
+        (value << 14 << 1).Short("P");
+    value << 9;
+    for (std::size_t i = 0; i < depth; ++i)
+        value << 0 << 0;
     return Property(value) << 0 << 0;
 }
 
@@ -283,20 +399,50 @@ std::vector<DamagedCase> DamagedCases() {
         {"NoValue", Property(Bytes()), kValueOffset, "value tag"},
         {"EndTagAsValue", Property(Bytes() << 0) << 0 << 0, kValueOffset, "outside a list"},
         {"UnknownTag", Property(Bytes() << 0xFF) << 0 << 0, kValueOffset, "unknown value tag 255"},
-        {"ExtendedTag", Property(Bytes() << 5 << Chars(10)) << 0 << 0, kValueOffset,
-         "value tag 5 (extended)"},
-        {"BinaryTag", Property(Bytes() << 10 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
-         "value tag 10 (binary)"},
-        {"SetTag", Property(Bytes() << 11 << 0) << 0 << 0, kValueOffset, "value tag 11 (set)"},
-        {"NilTag", Property(Bytes() << 13) << 0 << 0, kValueOffset, "value tag 13 (nil)"},
-        {"CollectionTag", Property(Bytes() << 14 << 0) << 0 << 0, kValueOffset, "value tag 14 (collection)"},
-        {"SingleTag", Property(Bytes() << 15 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
-         "value tag 15 (single)"},
-        {"CurrencyTag", Property(Bytes() << 16 << Chars(8)) << 0 << 0, kValueOffset,
-         "value tag 16 (currency)"},
-        {"DateTag", Property(Bytes() << 17 << Chars(8)) << 0 << 0, kValueOffset, "value tag 17 (date)"},
-        {"WideStringTag", Property(Bytes() << 18 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset,
-         "value tag 18 (wide string)"},
+        {"ExtendedNaN", Property((Bytes() << 5).Repeat(0, 7) << 0xC0 << 0xFF << 0x7F) << 0 << 0, kValueOffset,
+         "extended value is not a finite number"},
+        {"ExtendedUnnormal", Property((Bytes() << 5).Repeat(0, 7) << 0x40 << 0xFF << 0x3F) << 0 << 0,
+         kValueOffset, "invalid encoding (unnormal)"},
+        {"ExtendedPseudoDenormal", Property((Bytes() << 5).Repeat(0, 7) << 0x80 << 0 << 0) << 0 << 0,
+         kValueOffset, "invalid encoding (pseudo-denormal)"},
+        {"TruncatedExtended", Property(Bytes() << 5 << 1 << 2 << 3), kValueOffset + 1, "extended value"},
+        {"SingleInfinite", Property(Bytes() << 15 << 0 << 0 << 0x80 << 0x7F) << 0 << 0, kValueOffset,
+         "single value is not a finite number"},
+        {"DoubleNaN", Property((Bytes() << 23).Repeat(0, 6) << 0xF8 << 0x7F) << 0 << 0, kValueOffset,
+         "double value is not a finite number"},
+        {"TruncatedDate", Property(Bytes() << 17 << 1 << 2 << 3 << 4), kValueOffset + 1, "date value"},
+        {"TruncatedCurrency", Property(Bytes() << 16 << 1 << 2), kValueOffset + 1, "currency value"},
+        {"StringNotUtf8", Property(Bytes() << 6 << 2 << 0xC3 << 0x28) << 0 << 0, kValueOffset,
+         "string value is not valid UTF-8 (byte 195 at offset 0"},
+        {"Utf8StringOverlong", Property(Bytes() << 20 << 2 << 0 << 0 << 0 << 0xC0 << 0xAF) << 0 << 0,
+         kValueOffset, "UTF-8 string value is not valid UTF-8"},
+        {"Utf8StringSurrogate", Property(Bytes() << 20 << 3 << 0 << 0 << 0 << 0xED << 0xA0 << 0x80) << 0 << 0,
+         kValueOffset, "not valid UTF-8"},
+        {"LongStringNotUtf8", Property(Bytes() << 12 << 1 << 0 << 0 << 0 << 0xFF) << 0 << 0, kValueOffset,
+         "long string value is not valid UTF-8"},
+        {"WideStringLoneSurrogate", Property(Bytes() << 18 << 1 << 0 << 0 << 0 << 0x00 << 0xD8) << 0 << 0,
+         kValueOffset, "unpaired surrogate 55296"},
+        {"WideStringPastEnd", Property(Bytes() << 18 << 0xFF << 0xFF << 0xFF << 0x7F << 0 << 0) << 0 << 0,
+         kValueOffset + 1, "runs past the end"},
+        {"WideStringOddBytes", Property(Bytes() << 18 << 1 << 0 << 0 << 0 << 'a'), kValueOffset + 1,
+         "runs past the end"},
+        {"SetUnterminated", Property((Bytes() << 11).Short("akLeft")), kValueOffset + 8, "set member"},
+        {"SetBadMember", Property((Bytes() << 11).Short("a b") << 0) << 0 << 0, kValueOffset + 1,
+         "invalid set member \"a b\""},
+        {"BinaryPastEnd", Property(Bytes() << 10 << 10 << 0 << 0 << 0 << "ab"), kValueOffset + 1,
+         "binary value runs past the end"},
+        {"CollectionItemWithoutList", Property(Bytes() << 14 << 9 << 0) << 0 << 0, kValueOffset + 1,
+         "must start with its list of properties, not tag 9 (true)"},
+        {"CollectionOrderWithoutList", Property(Bytes() << 14 << 2 << 5 << 0) << 0 << 0, kValueOffset + 3,
+         "not tag 0"},
+        {"CollectionTruncatedOrder", Property(Bytes() << 14 << 3 << 5), kValueOffset + 2, "order value"},
+        {"CollectionUnterminated", Property(Bytes() << 14 << 1 << 0), kValueOffset + 3,
+         "collection item or the end of the collection"},
+        {"CollectionItemUnterminated", Property(Bytes() << 14 << 1), kValueOffset + 2,
+         "property name or the end of the properties"},
+        {"CollectionItemBadProperty", Property((Bytes() << 14 << 1).Short("1x") << 9 << 0 << 0) << 0 << 0,
+         kValueOffset + 2, "invalid property name \"1x\" (in X, property P"},
+        {"CollectionsTooDeep", NestedCollections(40), kValueOffset + 31 * 4, "nesting deeper than 32"},
         {"UStringTag", Property(Bytes() << 21 << 0 << 0 << 0 << 0) << 0 << 0, kValueOffset, "value tag 21"},
         {"QWordTag", Property(Bytes() << 22 << Chars(8)) << 0 << 0, kValueOffset, "value tag 22"},
         {"TruncatedInt8", Property(Bytes() << 2), kValueOffset + 1, "int8"},
@@ -348,13 +494,13 @@ TEST(DamagedStream, NamesObjectPathAndProperty) {
         "end\n");
     std::vector<std::byte> stream = WriteFormStream(form);
     std::size_t tag = ReadFormStream(stream).Children[0].Properties[0].Offset + 14;
-    stream[tag] = std::byte{5};
+    stream[tag] = std::byte{21};
     try {
         ReadFormStream(stream);
         FAIL() << "accepted";
     } catch (const EStreamError& error) {
         EXPECT_EQ(error.Message(),
-                  "unsupported value tag 5 (extended) (in Form1.Radiogroup1, property Items.Strings, "
+                  "unsupported value tag 21 (unicode string) (in Form1.Radiogroup1, property Items.Strings, "
                   "at byte offset " +
                       std::to_string(tag) + ")");
     }

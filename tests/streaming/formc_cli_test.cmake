@@ -31,7 +31,7 @@ endif()
 file(WRITE ${WORK_DIR}/bad.form "object Form1: TForm1\n  Left = )\nend\n")
 execute_process(COMMAND ${FORMC} compile ${WORK_DIR}/bad.form ${WORK_DIR}/bad.bin
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
-if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/bad.form:2:10: expected a value, found ')'\n")
+if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/bad.form:2:10: error: expected a value, found ')'\n")
   message(FATAL_ERROR "malformed description: status ${status}, message: ${errors}")
 endif()
 if(EXISTS ${WORK_DIR}/bad.bin)

@@ -42,6 +42,15 @@ public:
         widgets_.Events.push_back([&form, size] { Of(form).Resize(size.Width, size.Height); });
     }
 
+    void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) override {
+        widgets_.ErrorBoxAnswers.push_back(answer);
+    }
+    std::optional<SeenErrorBox> LastErrorBox() override {
+        if (widgets_.ErrorBoxes.empty()) return std::nullopt;
+        const auto& box = widgets_.ErrorBoxes.back();
+        return SeenErrorBox{box.Title, box.Text, std::nullopt, std::nullopt};
+    }
+
     std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget).TakesInput(); }
     bool Checked(const cl::NativeWidget& widget) const override { return Of(widget).Checked(); }

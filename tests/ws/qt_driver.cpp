@@ -2,9 +2,12 @@
 // input is delivered as Qt's test library delivers it, through the event
 // path a user's input takes.
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QMessageBox>
 
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +69,28 @@ public:
         Of(form)->windowHandle()->resize(size.Width, size.Height);
     }
 
+    // Qt shows the box inside ShowErrorBox, on this thread: a timer plays the
+    // user once the box is up.
+    void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) override {
+        seen_.reset();
+        auto* timer = new QTimer(qApp);  // deletes itself once it answered
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen_ = SeenErrorBox{box->windowTitle().toStdString(), box->text().toStdString(),
+                                 box->icon() == QMessageBox::Critical, std::vector<std::string>{}};
+            for (const auto which : {QMessageBox::Ok, QMessageBox::Cancel})
+                if (QAbstractButton* button = box->button(which))
+                    seen_->Buttons->push_back(button->text().remove('&').toStdString());
+            if (box->buttons().size() != qsizetype(seen_->Buttons->size()))
+                seen_->Buttons->push_back("another");
+            box->button(answer == cl::ErrorBoxAnswer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+            timer->deleteLater();
+        });
+        timer->start(10);
+    }
+    std::optional<SeenErrorBox> LastErrorBox() override { return seen_; }
+
     std::string Text(const cl::NativeWidget& widget) const override {
         QWidget* native = Of(widget);
         if (native->isWindow()) return native->windowTitle().toStdString();
@@ -109,6 +134,7 @@ private:
     const std::vector<std::byte> probe_{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
     const std::vector<std::byte> icon_ = ReadFile(CL_SOURCE_DIR "/res/radiogroup.ico");
     cl::qt::QtWidgetSet widgets_;
+    std::optional<SeenErrorBox> seen_;
 };
 
 }  // namespace

@@ -323,6 +323,21 @@ TEST_F(WidgetSetContract, SiblingsFollowTheOrderTheLibraryGives) {
     EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"A", "C", "B"}));
 }
 
+TEST_F(WidgetSetContract, TheErrorBoxShowsTheErrorAndReportsTheButtonPressed) {
+    for (const cl::ErrorBoxAnswer answer : {cl::ErrorBoxAnswer::Ok, cl::ErrorBoxAnswer::Cancel}) {
+        Driver().AnswerNextErrorBox(answer);
+        EXPECT_EQ(Widgets().ShowErrorBox("Probe error", "Something failed.\n\nPress a button."), answer);
+        const std::optional<SeenErrorBox> seen = Driver().LastErrorBox();
+        ASSERT_TRUE(seen.has_value()) << "no error box was shown";
+        EXPECT_EQ(seen->Title, "Probe error");
+        EXPECT_EQ(seen->Text, "Something failed.\n\nPress a button.");
+        EXPECT_NE(seen->ErrorIcon, std::optional<bool>(false)) << "the box shows no error icon";
+        if (seen->Buttons) {
+            EXPECT_EQ(*seen->Buttons, (std::vector<std::string>{"OK", "Cancel"}));
+        }
+    }
+}
+
 TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
     Recorder events;
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);

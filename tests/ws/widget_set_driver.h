@@ -19,6 +19,14 @@ struct Point {
     int X = 0, Y = 0;
 };
 
+// What the user read in an error box.
+struct SeenErrorBox {
+    std::string Title, Text;
+    // Nothing where the widget set shows no box to look at.
+    std::optional<bool> ErrorIcon;
+    std::optional<std::vector<std::string>> Buttons;
+};
+
 class WidgetSetDriver {
 public:
     virtual ~WidgetSetDriver() = default;
@@ -38,6 +46,11 @@ public:
     virtual void RequestClose(cl::NativeWidget& form) = 0;
     // The user drags a form's border to this client size.
     virtual void ResizeByUser(cl::NativeWidget& form, cl::Size size) = 0;
+
+    // The user reads the next error box and answers it with `answer`.
+    virtual void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) = 0;
+    // What they read in it; nothing if no box came.
+    virtual std::optional<SeenErrorBox> LastErrorBox() = 0;
 
     // What the native side shows.
     virtual std::string Text(const cl::NativeWidget& widget) const = 0;

@@ -63,13 +63,6 @@ std::string RcString(std::string_view text) {
     return out + "\"";
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 int Compile(const std::string& input, const std::string& output, const std::string& rc) {
     std::string text = ReadFile(input);
     cl::FormObject form = cl::ParseFormText(text, input);
@@ -85,7 +78,8 @@ int Compile(const std::string& input, const std::string& output, const std::stri
     WriteFile(output, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
     if (!rc.empty()) {
         std::string path = fs::absolute(fs::path(output)).lexically_normal().generic_string();
-        WriteFile(rc, "LANGUAGE 0, 0\n" + Upper(form.ClassName) + " RCDATA " + RcString(path) + "\n");
+        WriteFile(rc, "LANGUAGE 0, 0\n" + cl::FormResourceName(form.ClassName) + " RCDATA " + RcString(path) +
+                          "\n");
     }
     return 0;
 }

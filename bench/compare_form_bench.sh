@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Compares bench/form_bench of this tree with that of a baseline commit, in
+# the same run: both are built optimized, then run alternately, and the
+# medians of each benchmark and their ratio baseline/ours are printed.
+#
+#   bench/compare_form_bench.sh [--rounds N] [--baseline COMMIT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=7
+baseline=f2b310f
+while [[ $# -gt 0 ]]; do
+    case $1 in
+        --rounds) rounds=$2; shift 2 ;;
+        --baseline) baseline=$2; shift 2 ;;
+        *) echo "usage: $0 [--rounds N] [--baseline COMMIT]" >&2; exit 2 ;;
+    esac
+done
+
+work=$(mktemp -d)
+cleanup() {
+    git worktree remove --force "$work/baseline" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+build() {  # build SOURCE_DIR BUILD_DIR
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCL_BUILD_BENCHMARKS=ON -DCL_BUILD_TESTS=OFF \
+        >/dev/null
+    cmake --build "$2" --target form_bench >/dev/null
+}
+
+git worktree add --detach "$work/baseline" "$baseline" >/dev/null 2>&1
+echo "building the baseline ($baseline) and this tree ($(git rev-parse --short HEAD)), optimized..."
+build "$work/baseline" "$work/baseline-build"
+build . build/bench-release
+
+# One run of each, alternating; each run prints "name,nanoseconds" lines.
+run() {
+    "$1/bench/form_bench" --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
+        awk -F, 'NR > 1 && $1 !~ /^name/ { gsub(/"/, "", $1); print $1 "," $3 }'
+}
+for ((i = 1; i <= rounds; ++i)); do
+    run "$work/baseline-build" | sed 's/^/baseline,/' >>"$work/results"
+    run build/bench-release | sed 's/^/ours,/' >>"$work/results"
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo, hi }'; }
+
+echo
+echo "$rounds alternating runs each; median (min-max) of the real time per iteration, in ns"
+printf '%-16s %22s %22s %14s\n' benchmark baseline ours baseline/ours
+for name in $(awk -F, '$1 == "ours" { print $2 }' "$work/results" | awk '!seen[$0]++'); do
+    pick() { awk -F, -v who="$1" -v name="$name" '$1 == who && $2 == name { print $3 }' "$work/results"; }
+    base=$(pick baseline | median)
+    ours=$(pick ours | median)
+    [[ -n $base && -n $ours ]] || continue
+    printf '%-16s %22s %22s %13.2fx\n' "$name" "$(printf '%.0f' "$base") ($(pick baseline | spread))" \
+        "$(printf '%.0f' "$ours") ($(pick ours | spread))" "$(awk -v b="$base" -v o="$ours" 'BEGIN { print b / o }')"
+done

@@ -1,0 +1,46 @@
+#include "streaming/form_error.h"
+
+#include <charconv>
+
+namespace cl::detail {
+
+namespace {
+void AppendNumber(std::string& out, std::uint64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+}  // namespace
+
+std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place) {
+    const FormPosition& at = place.Position;
+    bool withLine = at.Line != 0;
+    std::string message;
+    message.reserve(what.size() + place.File.size() + place.Path.size() + place.Property.size() + 64);
+    if (withLine) {
+        message.append(place.File.empty() ? std::string_view("<text>") : place.File);
+        message += ':';
+        AppendNumber(message, at.Line);
+        message += ':';
+        AppendNumber(message, at.Column);
+        message += ": error: ";
+    }
+    message.append(what);
+    bool any = false;
+    auto part = [&](std::string_view label, std::string_view text) {
+        message.append(any ? ", " : " (");
+        message.append(label);
+        message.append(text);
+        any = true;
+    };
+    if (!place.Path.empty()) part("in ", place.Path);
+    if (!place.Property.empty()) part("property ", place.Property);
+    if (!withLine) {
+        part("at byte offset ", {});
+        AppendNumber(message, at.Offset);
+    }
+    if (any) message += ')';
+    return message;
+}
+
+}  // namespace cl::detail
