@@ -8,6 +8,10 @@ namespace blackbox {
 std::wstring ProgramPath(const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");
+    return WindowsPath(value);
+}
+
+std::wstring WindowsPath(const char* value) {
     std::wstring path(MAX_PATH * 4, L'\0');
     path.resize(static_cast<std::size_t>(
         MultiByteToWideChar(CP_ACP, 0, value, -1, path.data(), static_cast<int>(path.size())) - 1));

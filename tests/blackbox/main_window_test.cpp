@@ -269,15 +269,18 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     ASSERT_TRUE(FocusReaches(red_));
 
     // Another program's window takes the activation, then ours gets it back.
+    // The other one is done starting once its first button has the focus.
     Process other(ProgramPath("RADIOGROUP_EXE"));
-    HWND otherForm = nullptr;
+    HWND otherForm = WaitForTopLevelWindow(other.Id(), L"", L"Form1");
+    ASSERT_NE(otherForm, nullptr);
+    HWND otherButton = FindDescendant(otherForm, L"Enabled=false");
     ASSERT_TRUE(WaitUntil([&] {
-        for (HWND window : VisibleTopLevelWindows(other.Id()))
-            otherForm = window;
-        return otherForm && GetForegroundWindow() == otherForm;
+        return GetForegroundWindow() == otherForm && FocusedWindow(otherForm) == otherButton;
     })) << "the other window did not come to the front";
-    SetForegroundWindow(form_);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == form_; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        if (GetForegroundWindow() != form_) SetForegroundWindow(form_);
+        return GetForegroundWindow() == form_;
+    })) << "the window could not be activated again";
     EXPECT_TRUE(FocusReaches(red_));
     PostMessageW(otherForm, WM_CLOSE, 0, 0);
     other.WaitForExit(5s);

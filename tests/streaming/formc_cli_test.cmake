@@ -20,6 +20,29 @@ if(NOT rc STREQUAL expected)
   message(FATAL_ERROR "resource script:\n${rc}\nexpected:\n${expected}")
 endif()
 
+# For executables without resources, the stream as a C++ source that embeds
+# it under the same name.
+execute_process(COMMAND ${FORMC} compile ${SOURCE_DIR}/src/unit1.form ${bin} --cpp ${WORK_DIR}/unit1.cpp
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+file(READ ${WORK_DIR}/unit1.cpp cpp)
+if(NOT status EQUAL 0 OR NOT cpp MATCHES "cl::ResourceType::Data, \"TFORM1\", bytes"
+   OR NOT cpp MATCHES "= {\n    0x54, 0x50, 0x46, 0x30,")
+  message(FATAL_ERROR "compile --cpp (${status}, ${errors}) wrote:\n${cpp}")
+endif()
+
+# Embedding a file needs a plain name and a readable file, and says which is wrong.
+execute_process(COMMAND ${FORMC} embed icon "MAIN ICON" ${SOURCE_DIR}/res/radiogroup.ico ${WORK_DIR}/icon.cpp
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "'MAIN ICON' is not letters, digits and underscores"
+   OR EXISTS ${WORK_DIR}/icon.cpp)
+  message(FATAL_ERROR "embed with a bad name: status ${status}, message: ${errors}")
+endif()
+execute_process(COMMAND ${FORMC} embed data NAME ${WORK_DIR}/missing.bin ${WORK_DIR}/data.cpp
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/missing.bin: cannot open for reading\n")
+  message(FATAL_ERROR "embed of a missing file: status ${status}, message: ${errors}")
+endif()
+
 # Decompiling prints the source again.
 execute_process(COMMAND ${FORMC} decompile ${bin} RESULT_VARIABLE status OUTPUT_VARIABLE text)
 file(READ ${SOURCE_DIR}/src/unit1.form source)

@@ -1,6 +1,6 @@
 // The contract's driver for the Qt widget set, on Qt's offscreen platform:
 // input is delivered as Qt's test library delivers it, through the event
-// path a user's input takes.
+// path a user's input takes. The resources are embedded in the test binary.
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -8,10 +8,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QMessageBox>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "widget_set_driver.h"
 #include "ws/qt/qt_widget.h"
@@ -21,13 +17,6 @@ namespace contract {
 namespace {
 
 QWidget* Of(const cl::NativeWidget& widget) { return static_cast<const cl::qt::QtWidget&>(widget).Widget(); }
-
-std::vector<std::byte> ReadFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> chars{std::istreambuf_iterator<char>(file), {}};
-    const auto* bytes = reinterpret_cast<const std::byte*>(chars.data());
-    return {bytes, bytes + chars.size()};
-}
 
 Qt::Key QtKey(cl::NavigationKey key) {
     switch (key) {
@@ -49,9 +38,6 @@ Qt::Key QtKey(cl::NavigationKey key) {
 
 class QtDriver final : public WidgetSetDriver {
 public:
-    QtDriver()
-        : widgets_([this](cl::qt::ResourceKind kind, std::string_view name) { return Find(kind, name); }) {}
-
     cl::WidgetSet& Widgets() override { return widgets_; }
     std::string ExpectedTitle() const override { return "qt_widget_set_contract"; }
 
@@ -125,14 +111,6 @@ public:
     }
 
 private:
-    std::optional<std::span<const std::byte>> Find(cl::qt::ResourceKind kind, std::string_view name) const {
-        if (kind == cl::qt::ResourceKind::Data && name == "PROBE") return probe_;
-        if (kind == cl::qt::ResourceKind::Icon && name == "MAINICON") return icon_;
-        return std::nullopt;
-    }
-
-    const std::vector<std::byte> probe_{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
-    const std::vector<std::byte> icon_ = ReadFile(CL_SOURCE_DIR "/res/radiogroup.ico");
     cl::qt::QtWidgetSet widgets_;
     std::optional<SeenErrorBox> seen_;
 };

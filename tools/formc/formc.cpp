@@ -1,7 +1,10 @@
-// formc compile IN.form OUT.bin --rc OUT.rc
-//     Compiles a text description to the binary form stream and writes a
+// formc compile IN.form OUT.bin [--rc OUT.rc] [--cpp OUT.cpp]
+//     Compiles a text description to the binary form stream. --rc writes a
 //     resource script that attaches it as RCDATA named after the root
-//     object's class in upper case.
+//     object's class in upper case; --cpp writes a C++ source that embeds it
+//     under that name, for executables without resources of their own.
+// formc embed data|icon NAME IN OUT.cpp
+//     Writes a C++ source that embeds the file IN as the resource NAME.
 // formc decompile IN.bin
 //     Prints a binary form stream as text.
 //
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "embedded_source.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 
@@ -63,7 +67,10 @@ std::string RcString(std::string_view text) {
     return out + "\"";
 }
 
-int Compile(const std::string& input, const std::string& output, const std::string& rc) {
+std::span<const std::byte> BytesOf(std::string_view data) { return std::as_bytes(std::span(data)); }
+
+int Compile(const std::string& input, const std::string& output, const std::string& rc,
+            const std::string& cpp) {
     std::string text = ReadFile(input);
     cl::FormObject form = cl::ParseFormText(text, input);
     std::vector<std::byte> stream;
@@ -81,6 +88,21 @@ int Compile(const std::string& input, const std::string& output, const std::stri
         WriteFile(rc, "LANGUAGE 0, 0\n" + cl::FormResourceName(form.ClassName) + " RCDATA " + RcString(path) +
                           "\n");
     }
+    if (!cpp.empty()) {
+        const std::string name = cl::FormResourceName(form.ClassName);
+        if (!IsResourceName(name)) throw ToolError{input + ": " + form.ClassName + " cannot name a resource"};
+        WriteFile(cpp, EmbeddedResourceSource("Data", name, stream, fs::path(input).filename().string()));
+    }
+    return 0;
+}
+
+int Embed(const std::string& kind, const std::string& name, const std::string& input,
+          const std::string& output) {
+    if (!IsResourceName(name))
+        throw ToolError{"formc: resource name '" + name + "' is not letters, digits and underscores"};
+    const std::string data = ReadFile(input);
+    WriteFile(output, EmbeddedResourceSource(kind == "icon" ? "Icon" : "Data", name, BytesOf(data),
+                                             fs::path(input).filename().string()));
     return 0;
 }
 
@@ -88,7 +110,7 @@ int Decompile(const std::string& input) {
     std::string data = ReadFile(input);
     cl::FormObject form;
     try {
-        form = cl::ReadFormStream(std::as_bytes(std::span(data.data(), data.size())));
+        form = cl::ReadFormStream(BytesOf(data));
     } catch (const cl::EStreamError& error) {
         throw ToolError{input + ": " + error.Message()};
     }
@@ -98,7 +120,8 @@ int Decompile(const std::string& input) {
 }
 
 int Usage() {
-    std::cerr << "usage: formc compile IN.form OUT.bin [--rc OUT.rc]\n"
+    std::cerr << "usage: formc compile IN.form OUT.bin [--rc OUT.rc] [--cpp OUT.cpp]\n"
+                 "       formc embed data|icon NAME IN OUT.cpp\n"
                  "       formc decompile IN.bin\n";
     return 2;
 }
@@ -109,13 +132,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() >= 3 && args[0] == "compile") {
-            std::string rc;
-            if (args.size() == 5 && args[3] == "--rc")
-                rc = args[4];
-            else if (args.size() != 3)
-                return Usage();
-            return Compile(args[1], args[2], rc);
+            std::string rc, cpp;
+            for (std::size_t i = 3; i < args.size(); i += 2) {
+                if (i + 1 == args.size()) return Usage();
+                if (args[i] == "--rc")
+                    rc = args[i + 1];
+                else if (args[i] == "--cpp")
+                    cpp = args[i + 1];
+                else
+                    return Usage();
+            }
+            return Compile(args[1], args[2], rc, cpp);
         }
+        if (args.size() == 5 && args[0] == "embed" && (args[1] == "data" || args[1] == "icon"))
+            return Embed(args[1], args[2], args[3], args[4]);
         if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
         return Usage();
     } catch (const ToolError& error) {

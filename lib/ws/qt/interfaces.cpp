@@ -8,7 +8,7 @@
 namespace cl {
 
 namespace {
-void StartInterfaces() { SetWidgetSet(std::make_unique<qt::QtWidgetSet>(nullptr)); }
+void StartInterfaces() { SetWidgetSet(std::make_unique<qt::QtWidgetSet>()); }
 }  // namespace
 
 const Module Interfaces{

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ws/embedded_resources.h"
 #include "ws/qt/qt_widget.h"
 
 namespace cl::qt {
@@ -45,10 +46,7 @@ QIcon IconFromIco(std::span<const std::byte> data) {
 
 }  // namespace
 
-QtWidgetSet::QtWidgetSet(ResourceLookup resources)
-    : resources_(std::move(resources)), programName_(ExecutableStem()) {
-    argv_[0] = programName_.data();
-}
+QtWidgetSet::QtWidgetSet() : programName_(ExecutableStem()) { argv_[0] = programName_.data(); }
 
 QtWidgetSet::~QtWidgetSet() {
     if (!application_) return;
@@ -120,13 +118,13 @@ ErrorBoxAnswer QtWidgetSet::ShowErrorBox(std::string_view title, std::string_vie
 }
 
 std::optional<std::vector<std::byte>> QtWidgetSet::FindDataResource(std::string_view name) {
-    const auto data = resources_ ? resources_(ResourceKind::Data, name) : std::nullopt;
+    const auto data = FindEmbeddedResource(ResourceType::Data, name);
     if (!data) return std::nullopt;
     return std::vector<std::byte>(data->begin(), data->end());
 }
 
 bool QtWidgetSet::LoadApplicationIcon(std::string_view name) {
-    const auto data = resources_ ? resources_(ResourceKind::Icon, name) : std::nullopt;
+    const auto data = FindEmbeddedResource(ResourceType::Icon, name);
     if (!data) return false;
     EnsureApplication();
     QIcon icon = IconFromIco(*data);

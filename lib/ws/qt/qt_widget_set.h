@@ -5,27 +5,19 @@
 #include <QtWidgets/QApplication>
 
 #include <exception>
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "ws/widget_set.h"
 
 namespace cl::qt {
 
-// The kinds of named resource an executable carries.
-enum class ResourceKind { Data, Icon };
-
-// Finds one of the executable's named resources; empty when there is none.
-using ResourceLookup =
-    std::function<std::optional<std::span<const std::byte>>(ResourceKind, std::string_view)>;
-
 // The widget set on Qt Widgets. It owns the QApplication, made on first
-// need and destroyed with the widget set, after every widget.
+// need and destroyed with the widget set, after every widget. The
+// executable's named resources are the ones the build embedded in it.
 class QtWidgetSet final : public WidgetSet {
 public:
-    explicit QtWidgetSet(ResourceLookup resources);
+    QtWidgetSet();
     ~QtWidgetSet() override;
     QtWidgetSet(const QtWidgetSet&) = delete;
     QtWidgetSet& operator=(const QtWidgetSet&) = delete;
@@ -56,7 +48,6 @@ private:
     void EnsureApplication();
     void DeleteDeferred();
 
-    ResourceLookup resources_;
     std::string programName_;
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
