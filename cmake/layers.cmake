@@ -11,9 +11,16 @@ function(cl_add_layer target)
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root}/${dir})
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(header_checks)
   foreach(header ${headers})
     get_filename_component(name ${header} NAME)
     file(CREATE_LINK ${header} ${root}/${dir}/${name} SYMBOLIC)
+    # Each header compiles on its own with what this layer sees, so none
+    # leans on what its includer happened to include, or reaches up.
+    get_filename_component(stem ${name} NAME_WE)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${stem}.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${dir}/${name}\"\n")
+    list(APPEND header_checks ${check})
   endforeach()
 
   add_library(${target} STATIC ${arg_SOURCES})
@@ -21,4 +28,7 @@ function(cl_add_layer target)
   target_link_libraries(${target} PUBLIC ${arg_USES})
   # Line tables and messages name the header where it lives in the tree.
   target_compile_options(${target} PUBLIC -ffile-prefix-map=${root}/=lib/)
+
+  add_library(${target}_headers OBJECT ${header_checks})
+  target_link_libraries(${target}_headers PRIVATE ${target})
 endfunction()
