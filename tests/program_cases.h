@@ -81,6 +81,7 @@ struct Scenario {
     // The focus as the window opens, before the first step.
     std::string_view StartFocus;
     std::span<const Step> Steps;
+    friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.Name; }
 };
 
 namespace steps {
@@ -170,6 +171,7 @@ inline constexpr std::string_view OkCaption = "OK", CancelCaption = "Cancel";
 struct Answer {
     std::string_view Button;
     int ExitStatus;
+    friend void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.Button; }
 };
 inline constexpr Answer StartupAnswers[] = {
     {OkCaption, expected_status::FailedStartUp},
