@@ -2,8 +2,18 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace blackbox {
+
+std::wstring WindowsPath(std::wstring path) {
+    if (path.starts_with(L"/")) {
+        path.insert(0, L"Z:");
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+    }
+    return path;
+}
 
 std::wstring ProgramPath(const char* variable) {
     const char* value = std::getenv(variable);
@@ -11,12 +21,7 @@ std::wstring ProgramPath(const char* variable) {
     std::wstring path(MAX_PATH * 4, L'\0');
     path.resize(static_cast<std::size_t>(
         MultiByteToWideChar(CP_ACP, 0, value, -1, path.data(), static_cast<int>(path.size())) - 1));
-    if (path.starts_with(L"/")) {
-        path.insert(0, L"Z:");
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-    }
-    return path;
+    return WindowsPath(std::move(path));
 }
 
 Process::Process(const std::wstring& path) {

@@ -31,8 +31,10 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultW
     }
 }
 
-// The executable named by an environment variable; a Unix path (as a build
-// under Wine passes it) is mapped to Wine's drive for the root.
+// A Unix path (as a build under Wine passes it) mapped to Wine's drive for
+// the root; any other path as it is.
+std::wstring WindowsPath(std::wstring path);
+// The executable named by an environment variable, as a Windows path.
 std::wstring ProgramPath(const char* variable);
 
 // A started program; it is killed if it still runs when this goes away.
@@ -44,6 +46,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     DWORD Id() const { return id_; }
+    HANDLE Handle() const { return process_; }
     bool Running() const;
     // The exit status, or nothing if the program still runs after `timeout`.
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = DefaultWait);
