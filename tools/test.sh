@@ -12,3 +12,5 @@ tools/fuzz.sh --seconds 20
 cmake --preset win64
 cmake --build --preset win64
 tools/gui-session.sh ctest --preset win64
+# The start-up benchmark, only to see that it still runs: its figures mean nothing in two runs.
+bench/startup.sh --smoke

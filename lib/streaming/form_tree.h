@@ -121,13 +121,15 @@ struct FormValue {
                  FormSingle, FormDouble, FormDate, FormCurrency, FormSet, FormBinary, FormCollection>
         Value;
 
+    // Defined below, where a collection's items are complete: clang builds
+    // the variant's constructor where it is written.
     FormValue() = default;
-    FormValue(std::int64_t v) : Value(v) {}
-    FormValue(int v) : Value(std::int64_t{v}) {}
-    FormValue(std::string v) : Value(std::move(v)) {}
-    FormValue(const char* v) : Value(std::string(v)) {}
-    FormValue(bool v) : Value(v) {}
-    FormValue(FormList v) : Value(std::move(v)) {}
+    FormValue(std::int64_t v);
+    FormValue(int v);
+    FormValue(std::string v);
+    FormValue(const char* v);
+    FormValue(bool v);
+    FormValue(FormList v);
     template <class T>
     requires(!std::is_arithmetic_v<T>) FormValue(T v) : Value(std::move(v)) {}
 
@@ -193,6 +195,13 @@ struct FormCollectionItem {
 };
 
 inline bool operator==(const FormCollection& a, const FormCollection& b) { return a.Items == b.Items; }
+
+inline FormValue::FormValue(std::int64_t v) : Value(v) {}
+inline FormValue::FormValue(int v) : Value(std::int64_t{v}) {}
+inline FormValue::FormValue(std::string v) : Value(std::move(v)) {}
+inline FormValue::FormValue(const char* v) : Value(std::string(v)) {}
+inline FormValue::FormValue(bool v) : Value(v) {}
+inline FormValue::FormValue(FormList v) : Value(std::move(v)) {}
 
 struct FormObject {
     std::string ClassName;

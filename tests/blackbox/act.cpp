@@ -47,7 +47,7 @@ std::wstring Wide(const char* text) {
 }  // namespace
 
 int Run(int argc, char** argv) {
-    Process program(WindowsPath(Wide(argv[2])));
+    Process program(WindowsPath(argv[2]));
     HWND form = WaitForTopLevelWindow(program.Id(), L"", L"");
     if (!form) {
         std::fprintf(stderr, "act: %s shows no window\n", argv[2]);

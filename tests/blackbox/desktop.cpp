@@ -2,26 +2,25 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <utility>
 
 namespace blackbox {
 
-std::wstring WindowsPath(std::wstring path) {
+std::wstring ProgramPath(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");
+    return WindowsPath(value);
+}
+
+std::wstring WindowsPath(const char* value) {
+    std::wstring path(MAX_PATH * 4, L'\0');
+    path.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, value, -1, path.data(), static_cast<int>(path.size())) - 1));
     if (path.starts_with(L"/")) {
         path.insert(0, L"Z:");
         for (wchar_t& c : path)
             if (c == L'/') c = L'\\';
     }
     return path;
-}
-
-std::wstring ProgramPath(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");
-    std::wstring path(MAX_PATH * 4, L'\0');
-    path.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_ACP, 0, value, -1, path.data(), static_cast<int>(path.size())) - 1));
-    return WindowsPath(std::move(path));
 }
 
 Process::Process(const std::wstring& path) {

@@ -20,21 +20,22 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a slow emulator; a hang fails after this, not never.
 inline constexpr std::chrono::milliseconds DefaultWait = 10s;
 
-// Polls until `condition` holds; false when `timeout` runs out first.
+// Polls every `interval` until `condition` holds; false when `timeout` runs out first.
 template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait,
+               std::chrono::milliseconds interval = 20ms) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (condition()) return true;
         if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(interval);
     }
 }
 
-// A Unix path (as a build under Wine passes it) mapped to Wine's drive for
-// the root; any other path as it is.
-std::wstring WindowsPath(std::wstring path);
-// The executable named by an environment variable, as a Windows path.
+// A path as given on the command line; a Unix path (as a build under Wine
+// passes it) is mapped to Wine's drive for the root.
+std::wstring WindowsPath(const char* path);
+// The executable named by an environment variable, mapped as above.
 std::wstring ProgramPath(const char* variable);
 
 // A started program; it is killed if it still runs when this goes away.

@@ -4,16 +4,17 @@
 #
 # Wine writes some whenever any program runs: wineboot and the session's
 # settings at the start, the registry files when the server stops, caches.
-# A plain window of our own, run the same way before and after, shows what
-# that is; the program may change only what the plain window changes too.
+# The same window on the bare Win32 API (bench/reference), worked the same
+# way before and after, shows what that is; the program may change only what
+# that window's runs change too.
 #
-# Usage: no_writes_test.sh ACT PROGRAM PLAIN_WINDOW
+# Usage: no_writes_test.sh ACT PROGRAM REFERENCE
 # It runs its own sessions (tools/gui-session.sh) in a prefix of its own,
 # NO_WRITES_PREFIX (by default the session's prefix with "-nowrites"), made
 # on first use.
 set -euo pipefail
 session="$(cd "$(dirname "$0")/../.." && pwd)/tools/gui-session.sh"
-act="$1" program="$2" plain="$3"
+act="$1" program="$2" reference="$3"
 export WINEPREFIX="${NO_WRITES_PREFIX:-${WINEPREFIX:-${TMPDIR:-/tmp}/radiogroup-wine-$(id -u)}-nowrites}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -37,19 +38,20 @@ changed() { comm -3 <(sort "$1") <(sort "$2") | sed 's/^\t//' | cut -f1 | sort -
 run() { "$session" --timeout 120 wine "$@" >"$work/run.log" 2>&1 || { cat "$work/run.log"; return 1; }; }
 
 # A first session makes the prefix and settles what a first start writes.
-run "$act" run "$plain" Press
+actions=(Red Enabled=false Enabled=true)
+run "$act" run "$reference" "${actions[@]}"
 snapshot >"$work/0"
-run "$act" run "$plain" Press
+run "$act" run "$reference" "${actions[@]}"
 snapshot >"$work/1"
-run "$act" run "$program" Red Enabled=false Enabled=true
+run "$act" run "$program" "${actions[@]}"
 snapshot >"$work/2"
-run "$act" run "$plain" Press
+run "$act" run "$reference" "${actions[@]}"
 snapshot >"$work/3"
 
 sort -u <(changed "$work/0" "$work/1") <(changed "$work/2" "$work/3") >"$work/wine"
 changed "$work/1" "$work/2" >"$work/program"
 comm -23 "$work/program" "$work/wine" >"$work/own"
-echo "no-writes: Wine changed $(wc -l <"$work/wine") entries in a plain window's runs," \
+echo "no-writes: Wine changed $(wc -l <"$work/wine") entries in the reference's runs," \
     "the program's run $(wc -l <"$work/program"), of them its own: $(wc -l <"$work/own")"
 if [[ -s "$work/own" ]]; then
     echo "no-writes: the program wrote these:"

@@ -2,10 +2,12 @@
 // and the error box is all the user sees. Either answer ends the program as
 // a failure.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "desktop.h"
 #include "expected_status.h"
+#include "startup_failure.h"
 
 namespace blackbox {
 namespace {
@@ -17,13 +19,6 @@ constexpr const wchar_t* ExpectedText =
     L"Press OK to ignore and risk data corruption.\n"
     L"Press Cancel to kill the program.";
 
-// The message box's text is the one static control with text; its icon is another.
-std::wstring MessageText(HWND dialog) {
-    for (HWND child : Children(dialog))
-        if (ClassName(child) == L"Static" && !Text(child).empty()) return NormalizedLines(Text(child));
-    return {};
-}
-
 struct Answer {
     const char* Name;
     int ButtonId;
@@ -33,23 +28,16 @@ struct Answer {
 class StartupError : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
-    Process program(ProgramPath("RADIOGROUP_NOFORM_EXE"));
-    HWND dialog = WaitForTopLevelWindow(program.Id(), L"#32770", L"");
-    ASSERT_NE(dialog, nullptr) << "no message box appeared";
-
-    EXPECT_EQ(Text(dialog), L"radiogroup-noform");
-    EXPECT_EQ(MessageText(dialog), ExpectedText);
-    for (HWND window : VisibleTopLevelWindows(program.Id()))
-        EXPECT_EQ(window, dialog) << "another window is shown: " << ::testing::PrintToString(Text(window));
-    HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
-    ASSERT_TRUE(ok && cancel) << "the box lacks OK or Cancel";
-    EXPECT_EQ(Text(ok), L"OK");
-    EXPECT_EQ(Text(cancel), L"Cancel");
-
-    Click(GetDlgItem(dialog, GetParam().ButtonId));
-    const std::optional<DWORD> status = program.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program still runs after " << GetParam().Name;
-    EXPECT_EQ(*status, GetParam().ExitStatus);
+    const StartupFailure seen =
+        AnswerStartupFailure(ProgramPath("RADIOGROUP_NOFORM_EXE"), GetParam().ButtonId);
+    ASSERT_TRUE(seen.boxShown) << "no message box appeared";
+    EXPECT_EQ(seen.title, L"radiogroup-noform");
+    EXPECT_EQ(seen.text, ExpectedText);
+    EXPECT_THAT(seen.otherWindows, ::testing::IsEmpty());
+    EXPECT_EQ(seen.okCaption, L"OK");
+    EXPECT_EQ(seen.cancelCaption, L"Cancel");
+    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << GetParam().Name;
+    EXPECT_EQ(*seen.status, GetParam().ExitStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartupError,

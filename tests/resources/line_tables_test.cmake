@@ -1,7 +1,7 @@
 # Checks from the outside that an executable as shipped keeps what back-traces
 # need and nothing more: line tables whose compile units are all our own
 # sources, no other DWARF section, and function symbols for our code only.
-#   cmake -DOBJDUMP=... -DEXE=... -DENTRY=src/radiogroup.cpp -P line_tables_test.cmake
+#   cmake -DOBJDUMP=... -DEXE=... -DENTRY=src/radiogroup.cpp -DFUNCTION=main -P line_tables_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(dump out)
@@ -53,8 +53,8 @@ endif()
 
 # Function names: the entry's, and none of the C runtime's start-up code.
 dump(symbols -t)
-if(NOT symbols MATCHES "[ \t]main\n")
-  message(FATAL_ERROR "${EXE}: the symbol table does not name main")
+if(NOT symbols MATCHES "[ \t]${FUNCTION}\n")
+  message(FATAL_ERROR "${EXE}: the symbol table does not name ${FUNCTION}")
 endif()
 if(symbols MATCHES "CRTStartup")
   message(FATAL_ERROR "${EXE}: the symbol table still names the C runtime's start-up")

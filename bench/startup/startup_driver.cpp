@@ -1,0 +1,246 @@
+// Measures, from outside, how two programs that show the same window start
+// and respond, alternating them run by run so that both see the same machine.
+//
+//   startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE
+//       Starts each program N times and prints, as Markdown, the median and
+//       quartiles of each figure and the ratio OURS/REFERENCE of the medians.
+//   startup_driver layout PROGRAM
+//       Prints the window's controls and their places in its client area.
+//
+// A run starts the program and takes the time until the window "Form1" and
+// both of its radio buttons are visible; it reads the process's private
+// memory and working set at that moment; then it times R rounds of selecting
+// a choice, disabling the group and enabling it again, by the buttons'
+// BM_CLICK messages, each round until the program is idle again, and keeps
+// the median round.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+#include <psapi.h>
+
+using namespace blackbox;
+
+namespace {
+
+struct Window {
+    HWND form = nullptr, group = nullptr, blue = nullptr, red = nullptr, disable = nullptr, enable = nullptr;
+};
+
+// The window once it and both choices are visible, or nothing after the wait.
+std::optional<Window> WaitForWindow(const Process& program) {
+    Window w;
+    const bool shown = WaitUntil(
+        [&] {
+            for (HWND form : VisibleTopLevelWindows(program.Id())) {
+                if (Text(form) != L"Form1") continue;
+                w.form = form;
+                w.blue = FindDescendant(form, L"Blue");
+                w.red = FindDescendant(form, L"Red");
+                return w.blue && w.red && IsWindowVisible(w.blue) && IsWindowVisible(w.red);
+            }
+            return false;
+        },
+        DefaultWait, 1ms);
+    if (!shown) return std::nullopt;
+    w.group = FindDescendant(w.form, L"Radiogroup1");
+    w.disable = FindDescendant(w.form, L"Enabled=false");
+    w.enable = FindDescendant(w.form, L"Enabled=true");
+    if (!w.group || !w.disable || !w.enable) return std::nullopt;
+    return w;
+}
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One select, disable and enable round, choosing `choice`; nothing if the
+// program did not end up in the state the round should leave it in.
+std::optional<double> Round(const Process& program, const Window& w, HWND choice) {
+    HWND other = choice == w.blue ? w.red : w.blue;
+    const auto start = Clock::now();
+    SendMessageW(choice, BM_CLICK, 0, 0);
+    SendMessageW(w.disable, BM_CLICK, 0, 0);
+    SendMessageW(w.enable, BM_CLICK, 0, 0);
+    // Sent messages are handled when SendMessage returns; what they left queued
+    // (paints among it) is handled once the program waits for input again.
+    WaitForInputIdle(program.Handle(), 5000);
+    const auto end = Clock::now();
+    const bool done = IsChecked(choice) && !IsChecked(other) && IsWindowEnabled(w.group) &&
+                      IsWindowEnabled(w.blue) && IsWindowEnabled(w.red);
+    if (!done) return std::nullopt;
+    return Milliseconds(end - start);
+}
+
+struct Run {
+    double startupMs = 0, privateKiB = 0, workingSetKiB = 0, roundMs = 0;
+};
+
+std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string& error) {
+    const auto start = Clock::now();
+    Process program(path);
+    const auto window = WaitForWindow(program);
+    const auto visible = Clock::now();
+    if (!window) {
+        error = "the window or its choices did not show";
+        return std::nullopt;
+    }
+    Run run;
+    run.startupMs = Milliseconds(visible - start);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    if (!GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                              sizeof(memory))) {
+        error = "cannot read the process's memory counters";
+        return std::nullopt;
+    }
+    // The commit charge; Wine fills in only the older field that holds the same.
+    const auto privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+    run.privateKiB = static_cast<double>(privateBytes) / 1024;
+    run.workingSetKiB = static_cast<double>(memory.WorkingSetSize) / 1024;
+
+    WaitForInputIdle(program.Handle(), 5000);
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto time = Round(program, *window, i % 2 ? window->red : window->blue);
+        if (!time) {
+            error = "a round did not leave the choice selected and the group enabled";
+            return std::nullopt;
+        }
+        times.push_back(*time);
+    }
+    run.roundMs = Median(times);
+
+    PostMessageW(window->form, WM_CLOSE, 0, 0);
+    program.WaitForExit(5s);
+    return run;
+}
+
+// The value at fraction `q` of the sorted values, interpolating between neighbours.
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const auto above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+struct Figure {
+    const char* name;
+    const char* unit;
+    double Run::*value;
+};
+
+constexpr std::array kFigures = {
+    Figure{"Start-up to visible", "ms", &Run::startupMs},
+    Figure{"Private memory", "KiB", &Run::privateKiB},
+    Figure{"Working set", "KiB", &Run::workingSetKiB},
+    Figure{"Select, disable, enable round", "ms", &Run::roundMs},
+};
+
+std::string Spread(const std::vector<double>& values) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f (%.1f to %.1f)", Quantile(values, 0.5), Quantile(values, 0.25),
+                  Quantile(values, 0.75));
+    return text;
+}
+
+void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
+    std::printf("| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference |\n");
+    std::printf("|---|---|---|---|\n");
+    for (const auto& figure : kFigures) {
+        std::vector<double> a, b;
+        for (const auto& run : ours)
+            a.push_back(run.*figure.value);
+        for (const auto& run : reference)
+            b.push_back(run.*figure.value);
+        std::printf("| %s (%s) | %s | %s | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
+                    Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5));
+    }
+}
+
+int Layout(const std::wstring& path) {
+    Process program(path);
+    const auto window = WaitForWindow(program);
+    if (!window) {
+        std::fprintf(stderr, "startup_driver: no window Form1 with its choices\n");
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(window->form, &client);
+    std::printf("form client %ldx%ld\n", client.right, client.bottom);
+    for (HWND control : {window->group, window->blue, window->red, window->disable, window->enable}) {
+        RECT r = ScreenRect(control);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%ls in %ls: %ld,%ld %ldx%ld\n", Text(control).c_str(), Text(GetParent(control)).c_str(),
+                    r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    PostMessageW(window->form, WM_CLOSE, 0, 0);
+    program.WaitForExit(5s);
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE\n"
+                 "       startup_driver layout PROGRAM\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<const char*> programs;
+    int runs = 20, rounds = 3;
+    const char* rawPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--runs") && hasValue)
+            runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--rounds") && hasValue)
+            rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--raw") && hasValue)
+            rawPath = argv[++i];
+        else
+            programs.push_back(argv[i]);
+    }
+    if (programs.size() == 2 && !std::strcmp(programs[0], "layout")) return Layout(WindowsPath(programs[1]));
+    if (programs.size() != 2 || runs < 1 || rounds < 1) return Usage();
+
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> rawFile(
+        rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
+    std::FILE* raw = rawFile.get();
+    if (raw) std::fprintf(raw, "program\trun\tstartup_ms\tprivate_kib\tworking_set_kib\tround_ms\n");
+    const std::array paths = {WindowsPath(programs[0]), WindowsPath(programs[1])};
+    std::array<std::vector<Run>, 2> results;
+    for (int run = 0; run < runs; ++run) {
+        // Pairs alternate which program goes first, so neither always follows the other.
+        for (const int which : run % 2 ? std::array{1, 0} : std::array{0, 1}) {
+            std::string error;
+            const auto measured = MeasureRun(paths[which], rounds, error);
+            if (!measured) {
+                std::fprintf(stderr, "startup_driver: %s, run %d: %s\n", programs[which], run + 1,
+                             error.c_str());
+                return 1;
+            }
+            results[which].push_back(*measured);
+            if (raw)
+                std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\n", which ? "reference" : "ours", run + 1,
+                             measured->startupMs, measured->privateKiB, measured->workingSetKiB,
+                             measured->roundMs);
+        }
+    }
+    PrintSummary(results[0], results[1]);
+    return 0;
+}
