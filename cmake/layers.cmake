@@ -15,20 +15,17 @@ function(cl_add_layer target)
   foreach(header ${headers})
     get_filename_component(name ${header} NAME)
     file(CREATE_LINK ${header} ${root}/${dir}/${name} SYMBOLIC)
-    # Each header compiles on its own with what this layer sees, so none
+    # Each header is compiled on its own as a source of this layer, so none
     # leans on what its includer happened to include, or reaches up.
     get_filename_component(stem ${name} NAME_WE)
-    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${stem}.cpp)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${stem}_h.cpp)
     file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${dir}/${name}\"\n")
     list(APPEND header_checks ${check})
   endforeach()
 
-  add_library(${target} STATIC ${arg_SOURCES})
+  add_library(${target} STATIC ${arg_SOURCES} ${header_checks})
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${arg_USES})
   # Line tables and messages name the header where it lives in the tree.
   target_compile_options(${target} PUBLIC -ffile-prefix-map=${root}/=lib/)
-
-  add_library(${target}_headers OBJECT ${header_checks})
-  target_link_libraries(${target}_headers PRIVATE ${target})
 endfunction()

@@ -48,12 +48,6 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-// The group box passes its radio buttons' notifications on to the form.
-LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_COMMAND) return SendMessageW(GetParent(window), message, wParam, lParam);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
@@ -86,15 +80,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 instance, nullptr);
 
-    // Places as the program lays them out: RECT holds left, top, width, height.
-    controls.group =
-        AddButton(form, L"Radiogroup1", BS_GROUPBOX | WS_CLIPCHILDREN, kGroup, {50, 28, 185, 105}, font);
-    SetWindowSubclass(controls.group, GroupProc, 1, 0);
-    controls.blue = AddButton(controls.group, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kBlue,
-                              {8, 13, 169, 45}, font);
-    controls.red = AddButton(controls.group, L"Red", BS_AUTORADIOBUTTON, kRed, {8, 58, 169, 45}, font);
-    HWND disable =
-        AddButton(form, L"Enabled=false", BS_PUSHBUTTON | WS_TABSTOP, kDisable, {16, 176, 115, 25}, font);
+    // Places as the program lays them out (left, top, width, height). The choices lie on the
+    // group box as the form's own children, as in a dialog, so that their clicks reach the form.
+    controls.group = AddButton(form, L"Radiogroup1", BS_GROUPBOX, kGroup, {50, 28, 185, 105}, font);
+    controls.blue = AddButton(form, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kBlue,
+                              {50 + 8, 28 + 13, 169, 45}, font);
+    controls.red = AddButton(form, L"Red", BS_AUTORADIOBUTTON, kRed, {50 + 8, 28 + 58, 169, 45}, font);
+    HWND disable = AddButton(form, L"Enabled=false", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, kDisable,
+                             {16, 176, 115, 25}, font);
     AddButton(form, L"Enabled=true", BS_PUSHBUTTON | WS_TABSTOP, kEnable, {184, 176, 128, 25}, font);
 
     ShowWindow(form, show);

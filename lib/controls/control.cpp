@@ -21,6 +21,8 @@ const TClassInfo& TControl::StaticClass() {
                                      Property("Visible", &TControl::SetVisible),
                                      Property("TabOrder", &TControl::SetTabOrder),
                                      Property("TabStop", &TControl::SetTabStop),
+                                     Property("Anchors", &TControl::SetAnchors, AnchorKindNames),
+                                     Property("Tag", &TControl::SetTag),
                                  });
     return info;
 }
@@ -46,11 +48,55 @@ void TControl::SetHeight(int value) { SetBounds({bounds_.Left, bounds_.Top, boun
 
 void TControl::SetBounds(Rect bounds) {
     if (bounds.Width < 0 || bounds.Height < 0) throw EInvalidOperation("Negative size for control " + Name());
+    PlaceBounds(bounds);
+    RememberPlacement();
+}
+
+void TControl::PlaceBounds(Rect bounds) {
     if (bounds == bounds_) return;
     const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
     bounds_ = bounds;
     UpdateNativeBounds();
-    if (resized && !Loading()) ArrangeChildren();
+    if (resized && !Loading()) ClientChanged();
+}
+
+void TControl::SetAnchors(TAnchors value) {
+    anchors_ = value;
+    RememberPlacement();
+}
+
+void TControl::RememberPlacement() {
+    placedBounds_ = bounds_;
+    placedClientWidth_ = parent_ ? parent_->ClientWidth() : -1;
+    placedClientHeight_ = parent_ ? parent_->ClientHeight() : -1;
+}
+
+void TControl::ClientChanged() {
+    AnchorChildren();
+    ArrangeChildren();
+}
+
+void TControl::AnchorChildren() {
+    const Rect client = ClientRect();
+    // One axis: the new start and length, from the placed ones and how much
+    // the client grew since.
+    auto axis = [](bool start, bool end, int placedStart, int placedLength, int growth) {
+        if (end && start) return std::pair{placedStart, std::max(0, placedLength + growth)};
+        if (end) return std::pair{placedStart + growth, placedLength};
+        return std::pair{placedStart, placedLength};
+    };
+    for (TControl* child : controls_) {
+        if (child->placedClientWidth_ < 0) child->RememberPlacement();
+        const TAnchors anchors = child->anchors_;
+        const Rect& placed = child->placedBounds_;
+        auto [left, width] =
+            axis(anchors.Contains(TAnchorKind::akLeft), anchors.Contains(TAnchorKind::akRight), placed.Left,
+                 placed.Width, client.Width - child->placedClientWidth_);
+        auto [top, height] =
+            axis(anchors.Contains(TAnchorKind::akTop), anchors.Contains(TAnchorKind::akBottom), placed.Top,
+                 placed.Height, client.Height - child->placedClientHeight_);
+        child->PlaceBounds({left, top, width, height});
+    }
 }
 
 Rect TControl::ClientRect() const {
@@ -147,6 +193,7 @@ void TControl::SetParent(TControl* parent) {
     if (!parent_) return;
     insertionIndex_ = parent_->controls_.empty() ? 0 : parent_->controls_.back()->insertionIndex_ + 1;
     parent_->controls_.push_back(this);
+    RememberPlacement();
     if (parent_->HandleAllocated() && !Loading()) {
         HandleNeeded();
         parent_->UpdateNativeOrder();
@@ -196,7 +243,7 @@ void TControl::HandleNeeded() {
     for (TControl* child : controls_)
         child->HandleNeeded();
     UpdateNativeOrder();
-    ArrangeChildren();
+    ClientChanged();
 }
 
 void TControl::DestroyHandle() {
@@ -208,7 +255,7 @@ void TControl::DestroyHandle() {
 void TControl::Loaded() {
     TComponent::Loaded();
     if (parent_ && parent_->HandleAllocated()) HandleNeeded();
-    ArrangeChildren();
+    ClientChanged();
 }
 
 void TControl::UpdateNativeBounds() {
@@ -228,7 +275,7 @@ void TControl::UpdateNativeOrder() {
 void TControl::NativeResized(Rect bounds) {
     const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
     bounds_ = bounds;
-    if (resized) ArrangeChildren();
+    if (resized) ClientChanged();
 }
 
 void TControl::NativeFocusChanged(bool focused) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "ws/widget_set.h"
 
 namespace cl {
+
+// The edges of its parent's client area that a control keeps its distance
+// to. Anchored on both sides of an axis it stretches with the parent; on
+// the right or bottom alone it moves; on neither it stays.
+enum class TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+inline constexpr std::array<std::string_view, 4> AnchorKindNames = {"akLeft", "akTop", "akRight", "akBottom"};
 
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
@@ -39,6 +47,13 @@ public:
     // reports the real one.
     virtual void SetClientWidth(int value);
     virtual void SetClientHeight(int value);
+
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors value);
+
+    // A number for the program's own use.
+    int Tag() const { return tag_; }
+    void SetTag(int value) { tag_ = value; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string value);
@@ -107,11 +122,22 @@ protected:
     bool NativeNavigationKey(NavigationKey key) override;
 
 private:
+    // Anchors first, then the control's own arrangement.
+    void ClientChanged();
+    void AnchorChildren();
+    // Bounds and the parent's client size they were set for; anchoring
+    // works from these, so that it does not drift.
+    void RememberPlacement();
+    void PlaceBounds(Rect bounds);
     void UpdateNativeBounds();
     void UpdateNativeEnabled();
     void UpdateNativeOrder();
 
     Rect bounds_{0, 0, 75, 25};
+    TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};
+    Rect placedBounds_{0, 0, 75, 25};
+    int placedClientWidth_ = -1, placedClientHeight_ = -1;
+    int tag_ = 0;
     int storedClientWidth_ = -1, storedClientHeight_ = -1;
     std::string caption_;
     bool enabled_ = true;

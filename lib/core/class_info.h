@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,18 +36,44 @@ struct MethodInfo {
     std::function<TNotifyEvent(TObject& self)> Bind;
 };
 
-enum class PropertyType { Integer, Boolean, String, Enumeration, StringList, Event, Object };
+enum class PropertyType { Integer, Boolean, String, Enumeration, Set, StringList, Event, Object };
+
+// A set of the values of an enumeration of at most 32 values, as a mask.
+template <class E>
+requires std::is_enum_v<E>
+class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> members) {
+        for (E member : members)
+            bits_ |= Bit(member);
+    }
+    static constexpr TSet FromMask(std::uint32_t mask) {
+        TSet set;
+        set.bits_ = mask;
+        return set;
+    }
+    constexpr bool Contains(E member) const { return (bits_ & Bit(member)) != 0; }
+    constexpr std::uint32_t Mask() const { return bits_; }
+    friend constexpr bool operator==(TSet, TSet) = default;
+
+private:
+    static constexpr std::uint32_t Bit(E member) { return std::uint32_t(1) << static_cast<unsigned>(member); }
+    std::uint32_t bits_ = 0;
+};
 
 using PropertyValue = std::variant<std::int64_t, bool, std::string, std::vector<std::string>, TNotifyEvent>;
 
 // A published property: how the reader writes a value into an object, or
-// for an Object property, how it reaches the nested persistent.
+// for an Object property, how it reaches the nested persistent and what
+// class that is. A set's value is the mask of its members.
 struct PropertyInfo {
     std::string_view Name;
     PropertyType Type;
     std::span<const std::string_view> EnumNames;  // value i is named EnumNames[i]
-    std::function<void(TPersistent& self, PropertyValue value)> Write;
+    std::function<void(TPersistent& self, PropertyValue&& value)> Write;
     std::function<TPersistent&(TPersistent& self)> Object;
+    const TClassInfo& (*ObjectClass)() = nullptr;
 };
 
 // What the library knows of a class: its name, its base, how to make one,
@@ -58,6 +85,9 @@ public:
     TClassInfo(std::string_view name, const TClassInfo* parent, Factory create = nullptr,
                std::vector<PropertyInfo> properties = {}, std::vector<FieldInfo> fields = {},
                std::vector<MethodInfo> methods = {});
+    // The lookup index points into the tables.
+    TClassInfo(const TClassInfo&) = delete;
+    TClassInfo& operator=(const TClassInfo&) = delete;
 
     std::string_view Name() const { return name_; }
     const TClassInfo* Parent() const { return parent_; }
@@ -77,12 +107,26 @@ public:
     std::span<const PropertyInfo> Properties() const { return properties_; }
 
 private:
+    // Every member this class and its bases publish, by the hash of its
+    // case-folded name, so that a lookup compares few names. A member of
+    // this class comes before one of a base of the same name.
+    struct IndexEntry {
+        std::uint32_t Hash;
+        const void* Member;
+    };
+    template <class Member>
+    static std::vector<IndexEntry> MakeIndex(std::span<const Member> own,
+                                             const std::vector<IndexEntry>* base);
+    template <class Member>
+    static const Member* Lookup(const std::vector<IndexEntry>& index, std::string_view name);
+
     std::string_view name_;
     const TClassInfo* parent_;
     Factory create_;
     std::vector<PropertyInfo> properties_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<IndexEntry> propertyIndex_, fieldIndex_, methodIndex_;
 };
 
 bool SameText(std::string_view a, std::string_view b);
@@ -109,7 +153,7 @@ MethodInfo Method(std::string_view name, void (C::*method)(TObject*)) {
 template <class C, class T>
 PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
     using V = std::remove_cvref_t<T>;
-    auto write = [set](TPersistent& self, PropertyValue value) {
+    auto write = [set](TPersistent& self, PropertyValue&& value) {
         auto& object = static_cast<C&>(self);
         if constexpr (std::is_same_v<V, bool>)
             (object.*set)(std::get<bool>(value));
@@ -133,12 +177,24 @@ PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
 }
 
 template <class C, class E>
+PropertyInfo Property(std::string_view name, void (C::*set)(TSet<E>),
+                      std::span<const std::string_view> names) {
+    return {name,
+            PropertyType::Set,
+            names,
+            [set](TPersistent& self, PropertyValue&& value) {
+                (static_cast<C&>(self).*set)(TSet<E>::FromMask(std::uint32_t(std::get<std::int64_t>(value))));
+            },
+            {}};
+}
+
+template <class C, class E>
 requires std::is_enum_v<E> PropertyInfo Property(std::string_view name, void (C::*set)(E),
                                                  std::span<const std::string_view> names) {
     return {name,
             PropertyType::Enumeration,
             names,
-            [set](TPersistent& self, PropertyValue value) {
+            [set](TPersistent& self, PropertyValue&& value) {
                 (static_cast<C&>(self).*set)(static_cast<E>(std::get<std::int64_t>(value)));
             },
             {}};
@@ -146,9 +202,12 @@ requires std::is_enum_v<E> PropertyInfo Property(std::string_view name, void (C:
 
 template <class C, class P>
 requires std::is_base_of_v<TPersistent, P> PropertyInfo Property(std::string_view name, P& (C::*get)()) {
-    return {name, PropertyType::Object, {}, {}, [get](TPersistent& self) -> TPersistent& {
-                return (static_cast<C&>(self).*get)();
-            }};
+    return {name,
+            PropertyType::Object,
+            {},
+            {},
+            [get](TPersistent& self) -> TPersistent& { return (static_cast<C&>(self).*get)(); },
+            &P::StaticClass};
 }
 
 }  // namespace cl

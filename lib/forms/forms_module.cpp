@@ -19,8 +19,7 @@ std::unique_ptr<TApplication> applicationObject;
 std::unique_ptr<TScreen> screenObject;
 
 void StartForms() {
-    RegisteredClasses().Register(
-        {&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
+    RegisterFormClasses(RegisteredClasses());
     screenObject = std::make_unique<TScreen>();
     Screen = screenObject.get();
     applicationObject = std::make_unique<TApplication>();
@@ -33,6 +32,10 @@ void StopForms() {
     screenObject.reset();
 }
 }  // namespace
+
+void RegisterFormClasses(TClassRegistry& classes) {
+    classes.Register({&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
+}
 
 void FreeApplication() {
     Application = nullptr;

@@ -14,11 +14,11 @@ void AppendNumber(std::string& out, std::uint64_t value) {
 
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place) {
     const FormPosition& at = place.Position;
-    bool withLine = at.Line != 0;
+    bool compilerStyle = at.Line != 0 && !place.File.empty();
     std::string message;
     message.reserve(what.size() + place.File.size() + place.Path.size() + place.Property.size() + 64);
-    if (withLine) {
-        message.append(place.File.empty() ? std::string_view("<text>") : place.File);
+    if (compilerStyle) {
+        message.append(place.File);
         message += ':';
         AppendNumber(message, at.Line);
         message += ':';
@@ -35,7 +35,12 @@ std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place)
     };
     if (!place.Path.empty()) part("in ", place.Path);
     if (!place.Property.empty()) part("property ", place.Property);
-    if (!withLine) {
+    if (at.Line != 0 && !compilerStyle) {
+        part("at line ", {});
+        AppendNumber(message, at.Line);
+        message += ", column ";
+        AppendNumber(message, at.Column);
+    } else if (at.Line == 0) {
         part("at byte offset ", {});
         AppendNumber(message, at.Offset);
     }

@@ -15,10 +15,11 @@ struct FormErrorPlace {
     FormPosition Position = {};
 };
 
-// The one format of every error in a description. With a line known:
-// "file:line:col: error: what (in Form1.Button1, property Caption)", the
-// way a compiler reports; without one: "what (in Form1.Button1, property
-// Caption, at byte offset 123)". Parts that are not known are left out.
+// The one format of every error in a description. With a file and a line
+// known: "file:line:col: error: what (in Form1.Button1, property Caption)",
+// the way a compiler reports; with a line only: "what (in Form1.Button1,
+// property Caption, at line 3, column 5)"; else "what (..., at byte offset
+// 123)". Parts that are not known are left out.
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place);
 
 }  // namespace cl::detail

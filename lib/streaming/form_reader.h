@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "core/class_registry.h"
 #include "core/component.h"
@@ -25,12 +26,24 @@ namespace cl {
 //  - EStreamError (from ReadFormStream) for bytes that break the format;
 //  - EClassNotFound for a class name that `classes` does not hold;
 //  - EPropertyError for an unknown property, a value of the wrong type, an
-//    integer out of range, an unknown enumeration name, or a handler that
-//    the root's class lacks;
+//    integer out of range, an unknown enumeration or set member name, or a
+//    handler that the root's class lacks (nil leaves an event unassigned);
 //  - EReadError for a root of another class, a field of another class than
 //    the child's, or a duplicate name.
 // Whatever was created before an error stays owned by `root`.
+//
+// A tree parsed from text gives its errors the line and column instead of
+// the byte offset.
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes);
+
+// Checks a description against the class tables, making nothing: the root
+// class is the registered class of the description's root object. Raises
+// what ReadComponent would for the same tree, and EReadError for a named
+// child that has no published field in the root class, since a misspelt
+// name would leave the field null. `fileName` names the text that the tree
+// was parsed from; errors then read "file:line:col: error: what (...)".
+void CheckFormDescription(const FormObject& form, const TClassRegistry& classes,
+                          std::string_view fileName = {});
 
 }  // namespace cl

@@ -1,10 +1,19 @@
 // Starts the program built without its window's stored description and reads
 // what its error handler writes to standard error before the error box shows:
 // the message and the back-trace of where the error was raised.
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -12,8 +21,14 @@
 #include <sstream>
 #include <thread>
 
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 namespace cl {
 namespace {
+
+#ifdef _WIN32
 
 struct HandleCloser {
     void operator()(HANDLE h) const { CloseHandle(h); }
@@ -85,6 +100,55 @@ std::string StandardErrorOf(const std::string& exe) {
     DeleteFileW(file);
     return text.str();
 }
+#else
+// Runs `exe` on Qt's offscreen platform with standard error in a pipe until
+// the error's text is in, then ends it. The text ends at a line's end, and
+// nothing follows it while the error box waits.
+std::string StandardErrorOf(const std::string& exe) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen"};
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("QT_QPA_PLATFORM=")) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = exe;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0) {
+        close(ends[0]);
+        throw std::runtime_error("cannot start " + exe);
+    }
+
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool complete = text.find("Error: ") != std::string::npos && text.ends_with('\n');
+        pollfd input{ends[0], POLLIN, 0};
+        const int ready = poll(&input, 1, complete ? 500 : 1000);
+        if (ready == 0 && complete) break;
+        if (ready <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(ends[0], buffer, sizeof buffer);
+        if (got <= 0) break;  // the program ended
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return text;
+}
+#endif
 
 std::vector<std::string> FrameLines(const std::string& text) {
     std::vector<std::string> frames;
@@ -112,8 +176,9 @@ TEST(StartupBacktrace, EntryFrameNamesEntrySourceAndLine) {
     EXPECT_NE(text.find(kMessage), std::string::npos) << text;
     const auto line = CreateFormLine();
     ASSERT_GT(line, 0) << "no CreateForm call in the entry's source";
+    // COFF symbols name it "Main()", DWARF "Main".
     const std::regex entryFrame(
-        "^  0x[0-9a-f]{16}  in Main\\(\\) at .*src[/\\\\]radiogroup\\.cpp:" + std::to_string(line) + "$");
+        "^  0x[0-9a-f]{16}  in Main(\\(\\))? at .*src[/\\\\]radiogroup\\.cpp:" + std::to_string(line) + "$");
     const auto frames = FrameLines(text);
     ASSERT_FALSE(frames.empty()) << text;
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& f) {
@@ -124,11 +189,16 @@ TEST(StartupBacktrace, EntryFrameNamesEntrySourceAndLine) {
 TEST(StartupBacktrace, WithoutLineInformationFramesAreBareAddresses) {
     const auto text = StandardErrorOf(CL_NOFORM_NOLINES_EXE);
     EXPECT_NE(text.find(kMessage), std::string::npos) << text;
+    // The program's own frames are bare addresses; a system library's line
+    // information may still name the frames that are its own.
+    const std::regex bare("^  0x[0-9a-f]{16}$"), ours(" at (src|lib)[/\\\\]");
     const auto frames = FrameLines(text);
-    EXPECT_GE(frames.size(), 3u) << text;
-    const std::regex bare("^  0x[0-9a-f]{16}$");
+    EXPECT_GE(std::count_if(frames.begin(), frames.end(),
+                            [&](const std::string& f) { return std::regex_match(f, bare); }),
+              3)
+        << text;
     for (const auto& frame : frames)
-        EXPECT_TRUE(std::regex_match(frame, bare)) << frame;
+        EXPECT_FALSE(std::regex_search(frame, ours)) << frame;
 }
 
 }  // namespace

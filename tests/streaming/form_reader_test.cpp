@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // ---- Small classes to read into -----------------------------------------------
 
@@ -64,6 +65,7 @@ public:
         if (value < 0) throw EInvalidOperation("Strict cannot be negative");
     }
     void SetFailInLoaded(bool value) { FailInLoaded = value; }
+    void SetSides(TSet<TLayout> value) { Sides = value; }
     TSpacing& Spacing() { return spacing_; }
 
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
@@ -80,6 +82,7 @@ public:
     TNotifyEvent OnClick;
     TComponent* Parent = nullptr;
     bool FailInLoaded = false;
+    TSet<TLayout> Sides;
 
 private:
     TSpacing spacing_;
@@ -98,6 +101,7 @@ const TClassInfo& TWidget::StaticClass() {
             Property("Strict", &TWidget::SetStrict),
             Property("FailInLoaded", &TWidget::SetFailInLoaded),
             Property("Spacing", &TWidget::Spacing),
+            Property("Sides", &TWidget::SetSides, kLayoutNames),
         });
     return info;
 }
@@ -172,6 +176,10 @@ const TClassInfo& TTestForm::StaticClass() {
                                  },
                                  {Method("Button1Click", &TTestForm::Button1Click)});
     return info;
+}
+
+std::string InForm(std::string_view body) {
+    return "object Form1: TTestForm\n" + std::string(body) + "end\n";
 }
 
 class ReaderTest : public ::testing::Test {
@@ -272,6 +280,21 @@ TEST_F(ReaderTest, SetsPropertiesOfEachType) {
     EXPECT_FALSE(form.Button2->OnClick);
 }
 
+TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
+    TTestForm form;
+    ReadComponent(Stream(InForm("  object Button1: TWidget\n"
+                                "    Caption = #1055'x'\n"
+                                "    Sides = [lyRows, LYCOLUMNS]\n"
+                                "    OnClick = nil\n"
+                                "    Items = (#1055 'b')\n"
+                                "  end\n")),
+                  form, classes);
+    EXPECT_EQ(form.Button1->Caption, "\xD0\x9Fx");
+    EXPECT_EQ(form.Button1->Sides, (TSet<TLayout>{TLayout::lyRows, TLayout::lyColumns}));
+    EXPECT_FALSE(form.Button1->OnClick);
+    EXPECT_THAT(form.Button1->Items, ElementsAre("\xD0\x9F", "b"));
+}
+
 TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     TTestForm form;
     ReadComponent(Stream(kForm), form, classes);
@@ -321,6 +344,20 @@ TEST_F(ReaderTest, ErrorsNameTheByteOffset) {
     }
 }
 
+TEST_F(ReaderTest, ErrorsOfATreeFromTextNameTheLineAndColumn) {
+    TTestForm form;
+    try {
+        ReadComponent(
+            ParseFormText("object Form1: TTestForm\n  object Button1: TWidget\n    Left = 'x'\n  end\nend\n"),
+            form, classes);
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_EQ(error.Message(),
+                  "the property needs an integer, not a string (in Form1.Button1, property Left, at line 3, "
+                  "column 5)");
+    }
+}
+
 struct ReadErrorCase {
     const char* Name;
     std::string Body;   // the children of Form1: TTestForm, or its properties
@@ -330,10 +367,6 @@ struct ReadErrorCase {
 
 void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.Name; }
 
-std::string InForm(std::string_view body) {
-    return "object Form1: TTestForm\n" + std::string(body) + "end\n";
-}
-
 class PropertyErrorTest : public ReaderTest, public ::testing::WithParamInterface<ReadErrorCase> {};
 
 TEST_P(PropertyErrorTest, IsRejected) {
@@ -342,6 +375,23 @@ TEST_P(PropertyErrorTest, IsRejected) {
     EXPECT_THAT(message, HasSubstr(c.What));
     EXPECT_THAT(message, HasSubstr(c.Where));
     EXPECT_THAT(message, HasSubstr("at byte offset "));
+}
+
+// The check that the form compiler makes finds the same, but for what
+// only a setter can tell, and says where in the text.
+TEST_P(PropertyErrorTest, IsFoundByTheCheck) {
+    const ReadErrorCase& c = GetParam();
+    if (std::string_view(c.Name) == "SetterError") GTEST_SKIP() << "only the setter knows";
+    classes.Register(TTestForm::StaticClass());
+    try {
+        CheckFormDescription(ParseFormText(InForm(c.Body), "test.form"), classes, "test.form");
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_THAT(error.Message(), StartsWith("test.form:"));
+        EXPECT_THAT(error.Message(), HasSubstr(": error: "));
+        EXPECT_THAT(error.Message(), HasSubstr(c.What));
+        EXPECT_THAT(error.Message(), HasSubstr(c.Where));
+    }
 }
 
 // A child Button1 of class TWidget with these property lines.
@@ -385,6 +435,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
                       "class TTestForm has no published method \"Button9Click\"",
                       "in Form1.Button1, property OnClick"},
+        ReadErrorCase{"IntegerFromFloat", Widget("    Left = 1.5"), "needs an integer, not an extended float",
+                      "Left"},
+        ReadErrorCase{"StringFromDate", Widget("    Caption = 1.5d"), "needs a string, not a date",
+                      "Caption"},
+        ReadErrorCase{"BooleanFromNil", Widget("    Enabled = nil"), "needs a boolean, not nil", "Enabled"},
+        ReadErrorCase{"SetFromIdent", Widget("    Sides = lyRows"), "needs a set, not an identifier",
+                      "Sides"},
+        ReadErrorCase{"UnknownSetMember", Widget("    Sides = [lyRows, lyUp]"),
+                      "lyUp is not one of the set's members (lyNone, lyRows, lyColumns)", "property Sides"},
+        ReadErrorCase{"EventFromInteger", Widget("    OnClick = 1"), "the identifier of a handler or nil",
+                      "OnClick"},
+        ReadErrorCase{"StringListFromCollection", Widget("    Items = <>"),
+                      "needs a list of strings, not a collection", "Items"},
         ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative",
                       "property Strict"}),
     [](const auto& info) { return std::string(info.param.Name); });

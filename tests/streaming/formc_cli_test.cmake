@@ -61,6 +61,45 @@ if(EXISTS ${WORK_DIR}/bad.bin)
   message(FATAL_ERROR "a stream was written for a malformed description")
 endif()
 
+# Descriptions that parse but do not fit the class tables: the build fails
+# with the place and what is wrong, as a compiler reports.
+function(expect_check_error name text expected)
+  file(WRITE ${WORK_DIR}/${name}.form "${text}")
+  execute_process(COMMAND ${FORMC} compile ${WORK_DIR}/${name}.form ${WORK_DIR}/${name}.bin
+                  RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/${name}.form:${expected}\n")
+    message(FATAL_ERROR "${name}: status ${status}, message:\n${errors}expected:\n${WORK_DIR}/${name}.form:${expected}")
+  endif()
+  if(EXISTS ${WORK_DIR}/${name}.bin)
+    message(FATAL_ERROR "${name}: a stream was written")
+  endif()
+endfunction()
+set(head "object Form1: TForm1\n  object Button1: TButton\n")
+set(tail "  end\nend\n")
+expect_check_error(misspelt_property "${head}    Captoin = 'x'\n${tail}"
+  "3:5: error: class TButton has no property Captoin (in Form1.Button1, property Captoin)")
+expect_check_error(misspelt_member "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ChildSizing.Layuot = cclLeftToRightThenTopToBottom\n  end\nend\n"
+  "3:5: error: class TControlChildSizing has no property Layuot (in Form1.Radiogroup1, property ChildSizing.Layuot)")
+expect_check_error(unknown_class "object Form1: TForm1\n  object Button1: TButon\n  end\nend\n"
+  "2:3: error: class TButon is not registered (in Form1.Button1)")
+expect_check_error(unknown_root "object Form1: TForm2\nend\n" "1:1: error: class TForm2 is not registered")
+expect_check_error(unknown_handler "${head}    OnClick = Button1Clik\n${tail}"
+  "3:5: error: class TForm1 has no published method \"Button1Clik\" (in Form1.Button1, property OnClick)")
+expect_check_error(unknown_field "object Form1: TForm1\n  object Button3: TButton\n  end\nend\n"
+  "2:3: error: class TForm1 has no published field Button3 for the TButton of that name (in Form1.Button3)")
+expect_check_error(field_of_other_class "object Form1: TForm1\n  object Button1: TRadioGroup\n  end\nend\n"
+  "2:3: error: field Button1 of class TForm1 holds a TButton, not a TRadioGroup (in Form1.Button1)")
+expect_check_error(unknown_enum "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ChildSizing.Layout = cclSideways\n  end\nend\n"
+  "3:5: error: cclSideways is not one of the property's values (cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight) (in Form1.Radiogroup1, property ChildSizing.Layout)")
+expect_check_error(unknown_set_member "${head}    Anchors = [akLeft, akMiddle]\n${tail}"
+  "3:5: error: akMiddle is not one of the set's members (akLeft, akTop, akRight, akBottom) (in Form1.Button1, property Anchors)")
+expect_check_error(wrong_type "${head}    Left = '16'\n${tail}"
+  "3:5: error: the property needs an integer, not a string (in Form1.Button1, property Left)")
+expect_check_error(float_for_integer "${head}    Tag = 1.5\n${tail}"
+  "3:5: error: the property needs an integer, not an extended float (in Form1.Button1, property Tag)")
+expect_check_error(duplicate_name "${head}  end\n  object Button1: TButton\n  end\nend\n"
+  "4:3: error: A component named Button1 already exists (in Form1.Button1)")
+
 # A damaged stream: the byte offset on stderr, status 1.
 execute_process(COMMAND head -c 100 ${bin} OUTPUT_FILE ${WORK_DIR}/short.bin)
 execute_process(COMMAND ${FORMC} decompile ${WORK_DIR}/short.bin RESULT_VARIABLE status ERROR_VARIABLE errors)

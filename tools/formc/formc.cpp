@@ -1,15 +1,18 @@
 // formc compile IN.form OUT.bin [--rc OUT.rc] [--cpp OUT.cpp]
-//     Compiles a text description to the binary form stream. --rc writes a
-//     resource script that attaches it as RCDATA named after the root
-//     object's class in upper case; --cpp writes a C++ source that embeds it
-//     under that name, for executables without resources of their own.
+//     Checks a text description against the class tables (its classes,
+//     properties and their types, enumeration names, the root class's
+//     fields and handlers, unique names) and compiles it to the binary form
+//     stream. --rc writes a resource script that attaches it as RCDATA named
+//     after the root object's class in upper case; --cpp writes a C++ source
+//     that embeds it under that name, for executables without resources of
+//     their own.
 // formc embed data|icon NAME IN OUT.cpp
 //     Writes a C++ source that embeds the file IN as the resource NAME.
 // formc decompile IN.bin
 //     Prints a binary form stream as text.
 //
-// Errors go to stderr, as "file:line:col: message" for text and with the
-// byte offset for a binary stream; the exit status is then 1, and 2 for a
+// Errors go to stderr, as "file:line:col: error: message" for text and with
+// the byte offset for a binary stream; the exit status is then 1, and 2 for a
 // wrong command line.
 
 #include <cstddef>
@@ -25,7 +28,9 @@
 
 #include "core/exceptions.h"
 #include "embedded_source.h"
+#include "form_classes.h"
 #include "streaming/binary_format.h"
+#include "streaming/form_reader.h"
 #include "streaming/text_format.h"
 
 namespace {
@@ -73,6 +78,7 @@ int Compile(const std::string& input, const std::string& output, const std::stri
             const std::string& cpp) {
     std::string text = ReadFile(input);
     cl::FormObject form = cl::ParseFormText(text, input);
+    cl::CheckFormDescription(form, FormClasses(), input);
     std::vector<std::byte> stream;
     try {
         stream = cl::WriteFormStream(form);

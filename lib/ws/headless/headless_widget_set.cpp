@@ -35,7 +35,11 @@ Rect HeadlessWidget::ClientRect() const {
     return {0, 0, bounds_.Width, bounds_.Height};
 }
 
-Size HeadlessWidget::PreferredSize() const { return {static_cast<int>(text_.size()) * 7 + 20, 17}; }
+Size HeadlessWidget::PreferredSize() const {
+    // A form needs what it has; a control, room for its text.
+    if (kind_ == WidgetKind::Form) return {bounds_.Width, bounds_.Height};
+    return {static_cast<int>(text_.size()) * 7 + 20, 17};
+}
 
 void HeadlessWidget::SetEnabled(bool enabled) {
     enabled_ = enabled;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
-constexpr UINT_PTR SubclassId = 1;
 
 // Inside the group box's frame: its lines take two pixels on each side, and
 // the caption takes the top.
@@ -69,7 +68,12 @@ Win32Widget::Win32Widget(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
         window_ = CreateWindowExW(0, WC_BUTTONW, text.c_str(), ControlStyle(spec), b.Left, b.Top, b.Width,
                                   b.Height, parent->window_, nullptr, instance, nullptr);
         if (window_) {
-            SetWindowSubclass(window_, ControlProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+            // Our procedure goes in front of the button class's, finding its widget in the
+            // window's user data: a subclass through SetWindowSubclass would look up a
+            // window property on every message, which costs a server call under Wine.
+            SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            buttonProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
             SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(widgetSet_.MessageFont()), FALSE);
         }
     }
@@ -91,10 +95,9 @@ Win32Widget::~Win32Widget() {
 }
 
 void Win32Widget::Detach() {
-    if (kind_ == WidgetKind::Form)
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    else
-        RemoveWindowSubclass(window_, ControlProc, SubclassId);
+    if (kind_ != WidgetKind::Form && buttonProc_)
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc_));
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     widgetSet_.Unregister(window_);
     window_ = nullptr;
 }
@@ -130,6 +133,14 @@ Rect Win32Widget::ClientRect() const {
     const int top = TextExtent().Height;
     return {GroupFrame, top, std::max<int>(0, client.right - 2 * GroupFrame),
             std::max<int>(0, client.bottom - top - GroupFrame)};
+}
+
+bool Win32Widget::InsideFrame(HDC dc) const {
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR) return false;
+    const Rect inside = ClientRect();
+    return clip.left >= inside.Left && clip.top >= inside.Top && clip.right <= inside.Left + inside.Width &&
+           clip.bottom <= inside.Top + inside.Height;
 }
 
 Size Win32Widget::TextExtent() const {
@@ -310,12 +321,14 @@ LRESULT Win32Widget::FormMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32Widget::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                          DWORD_PTR data) {
-    auto* widget = reinterpret_cast<Win32Widget*>(data);
+LRESULT CALLBACK Win32Widget::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* widget = reinterpret_cast<Win32Widget*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // Detaching puts the button's procedure back, so only a message already on its way finds none.
+    if (!widget) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        const WNDPROC buttonProc = widget->buttonProc_;
         widget->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcW(buttonProc, window, message, wParam, lParam);
     }
     return widget->ControlMessage(message, wParam, lParam);
 }
@@ -323,6 +336,7 @@ LRESULT CALLBACK Win32Widget::ControlProc(HWND window, UINT message, WPARAM wPar
 LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Listeners may destroy this widget, so nothing below touches it after one has run.
     HWND window = window_;
+    const WNDPROC buttonProc = buttonProc_;
     if (kind_ == WidgetKind::GroupBox) {
         // The button class lets the mouse through a group box to the window
         // below; ours takes clicks on its frame itself, as the form does.
@@ -344,14 +358,20 @@ LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 1;
             }
             break;
+        case WM_PRINTCLIENT:
+            // A themed choice has its parent draw what lies behind it on every paint.
+            // Inside the frame that is only the background the erase above fills;
+            // the whole group box, frame and caption, need not be drawn for it.
+            if (kind_ == WidgetKind::GroupBox && InsideFrame(reinterpret_cast<HDC>(wParam))) return 0;
+            break;
         case WM_SETFOCUS: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = CallWindowProcW(buttonProc, window, message, wParam, lParam);
             if (Win32Widget* form = widgetSet_.Find(GetAncestor(window, GA_ROOT))) form->lastFocus_ = window;
             Notify([](WidgetListener& listener) { listener.NativeFocusChanged(true); });
             return result;
         }
         case WM_KILLFOCUS: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = CallWindowProcW(buttonProc, window, message, wParam, lParam);
             Notify([](WidgetListener& listener) { listener.NativeFocusChanged(false); });
             return result;
         }
@@ -366,7 +386,7 @@ LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             break;
         }
         case WM_WINDOWPOSCHANGED: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = CallWindowProcW(buttonProc, window, message, wParam, lParam);
             const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
             if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ReportBounds();
             return result;
@@ -374,7 +394,7 @@ LRESULT Win32Widget::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         default:
             break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(buttonProc, window, message, wParam, lParam);
 }
 
 }  // namespace cl::win32

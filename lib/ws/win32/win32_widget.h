@@ -38,8 +38,7 @@ public:
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR data);
+    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT FormMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Calls the listener; an error it raises is kept for later.
@@ -53,11 +52,15 @@ private:
     Rect CurrentBounds() const;
     void Detach();
     Size TextExtent() const;
+    // True when all that `dc` may draw on lies inside a group box's frame.
+    bool InsideFrame(HDC dc) const;
 
     Win32WidgetSet& widgetSet_;
     WidgetKind kind_;
     WidgetListener* listener_ = nullptr;
     HWND window_ = nullptr;
+    // A control's window procedure before ours took its place.
+    WNDPROC buttonProc_ = nullptr;
     // A form gives the focus back to this control when it is activated again.
     HWND lastFocus_ = nullptr;
     bool pressed_ = false;

@@ -56,7 +56,8 @@ Win32WidgetSet::~Win32WidgetSet() {
 
 void Win32WidgetSet::Initialize() {
     if (initialized_) return;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    // Buttons are the only common controls the widget set creates.
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     messageFont_ = CreateMessageFont();
     RegisterFormClass();

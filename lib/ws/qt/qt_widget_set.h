@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "ws/widget_set.h"
+
+namespace cl::qt {
+
+// The widget set on Qt Widgets. It owns the QApplication, made on first
+// need and destroyed with the widget set, after every widget. The
+// executable's named resources are the ones the build embedded in it.
+class QtWidgetSet final : public WidgetSet {
+public:
+    QtWidgetSet();
+    ~QtWidgetSet() override;
+    QtWidgetSet(const QtWidgetSet&) = delete;
+    QtWidgetSet& operator=(const QtWidgetSet&) = delete;
+
+    void Initialize() override;
+    std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    void HandleMessage() override;
+    void ProcessMessages() override;
+    ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
+    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
+    bool LoadApplicationIcon(std::string_view name) override;
+    std::string ExecutableTitle() override;
+    Rect ScreenBounds() override;
+    void DebugOutput(std::string_view text) override;
+
+    // For the widgets: Qt must not see an exception, so an error raised by
+    // a listener waits here until the call that led to it can raise it; the
+    // first one wins.
+    void StoreError(std::exception_ptr error) noexcept;
+    void RethrowPendingError();
+    // How deep the widgets are in handling Qt events; a widget is not
+    // deleted under the event that is using it.
+    int EventDepth() const { return eventDepth_; }
+    void EnterEvent() { ++eventDepth_; }
+    void LeaveEvent() { --eventDepth_; }
+
+private:
+    void EnsureApplication();
+    void DeleteDeferred();
+
+    std::string programName_;
+    int argc_ = 1;
+    char* argv_[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> application_;
+    QIcon icon_;
+    std::exception_ptr pendingError_;
+    int eventDepth_ = 0;
+};
+
+}  // namespace cl::qt

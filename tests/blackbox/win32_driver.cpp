@@ -1,0 +1,159 @@
+// The contract's driver for the Win32 widget set: clicks are real mouse
+// input, keys and close requests the messages the system would post.
+
+#include <thread>
+
+#include "../ws/widget_set_driver.h"
+#include "desktop.h"
+#include "ws/win32/wide_string.h"
+#include "ws/win32/win32_widget.h"
+#include "ws/win32/win32_widget_set.h"
+
+namespace contract {
+namespace {
+
+HWND Of(const cl::NativeWidget& widget) {
+    return static_cast<const cl::win32::Win32Widget&>(widget).Handle();
+}
+
+WPARAM VirtualKey(cl::NavigationKey key) {
+    switch (key) {
+        case cl::NavigationKey::Tab:
+        case cl::NavigationKey::BackTab:
+            return VK_TAB;
+        case cl::NavigationKey::Left:
+            return VK_LEFT;
+        case cl::NavigationKey::Right:
+            return VK_RIGHT;
+        case cl::NavigationKey::Up:
+            return VK_UP;
+        case cl::NavigationKey::Down:
+            return VK_DOWN;
+    }
+    return 0;
+}
+
+class Win32Driver final : public WidgetSetDriver {
+public:
+    ~Win32Driver() override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+    }
+
+    cl::WidgetSet& Widgets() override { return widgets_; }
+    std::string ExpectedTitle() const override { return "win32_widget_set_contract"; }
+
+    void Click(cl::NativeWidget& widget, std::optional<Point> at) override {
+        if (!at) return blackbox::Click(Of(widget));
+        POINT point{at->X, at->Y};
+        ClientToScreen(Of(widget), &point);
+        blackbox::ClickAt(point);
+    }
+    void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
+        if (key != cl::NavigationKey::BackTab) {
+            PostMessageW(Of(widget), WM_KEYDOWN, VirtualKey(key), 1);
+            return;
+        }
+        // The widget set reads Shift from the thread's key state, which a
+        // posted message does not carry: hold it while the message is handled.
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE shift = keys[VK_SHIFT];
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageW(Of(widget), WM_KEYDOWN, VK_TAB, 1);
+        widgets_.ProcessMessages();
+        keys[VK_SHIFT] = shift;
+        SetKeyboardState(keys);
+    }
+    void PressOtherKey(cl::NativeWidget& widget) override { PostMessageW(Of(widget), WM_KEYDOWN, 'A', 1); }
+    void RequestClose(cl::NativeWidget& form) override { PostMessageW(Of(form), WM_CLOSE, 0, 0); }
+    void ResizeByUser(cl::NativeWidget& form, cl::Size size) override {
+        HWND window = Of(form);
+        RECT frame{0, 0, size.Width, size.Height};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The system's box is modal inside ShowErrorBox: another thread plays the
+    // user. The icon is read in-process, where the shared system icon has
+    // one handle.
+    void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+        user_.Button = answer == cl::ErrorBoxAnswer::Ok ? IDOK : IDCANCEL;
+        user_.Seen.reset();
+        user_.Thread = std::thread([this] {
+            HWND box = blackbox::WaitForTopLevelWindow(GetCurrentProcessId(), L"#32770", L"");
+            if (!box) return;
+            SeenErrorBox seen{cl::win32::Narrow(blackbox::Text(box)), {}, false, std::vector<std::string>{}};
+            for (HWND child : blackbox::Children(box)) {
+                const std::wstring className = blackbox::ClassName(child);
+                if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
+                    seen.ErrorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
+                else if (className == L"Static" && !blackbox::Text(child).empty())
+                    seen.Text = cl::win32::Narrow(blackbox::NormalizedLines(blackbox::Text(child)));
+                else if (className == L"Button")
+                    seen.Buttons->push_back(cl::win32::Narrow(blackbox::Text(child)));
+            }
+            user_.Seen = seen;
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(user_.Button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, user_.Button)));
+        });
+    }
+    std::optional<SeenErrorBox> LastErrorBox() override {
+        if (user_.Thread.joinable()) user_.Thread.join();
+        return user_.Seen;
+    }
+
+    std::string Text(const cl::NativeWidget& widget) const override {
+        return cl::win32::Narrow(blackbox::Text(Of(widget)));
+    }
+    bool TakesInput(const cl::NativeWidget& widget) const override {
+        for (HWND window = Of(widget); window; window = GetParent(window))
+            if (!IsWindowEnabled(window)) return false;
+        return true;
+    }
+    bool Checked(const cl::NativeWidget& widget) const override { return blackbox::IsChecked(Of(widget)); }
+    bool Focused(const cl::NativeWidget& widget) const override { return GetFocus() == Of(widget); }
+    cl::Rect Placement(const cl::NativeWidget& widget) const override {
+        HWND window = Of(widget);
+        RECT rect = blackbox::ScreenRect(window), client{};
+        GetClientRect(window, &client);
+        POINT topLeft{rect.left, rect.top};
+        if (HWND parent = GetParent(window)) ScreenToClient(parent, &topLeft);
+        return {topLeft.x, topLeft.y, client.right, client.bottom};
+    }
+    bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
+        return GetParent(Of(child)) == Of(parent);
+    }
+    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> texts;
+        for (HWND child : blackbox::Children(Of(parent)))
+            texts.push_back(cl::win32::Narrow(blackbox::Text(child)));
+        return texts;
+    }
+    std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const override {
+        HWND window = Of(form);
+        return SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 &&
+               GetClassLongPtrW(window, GCLP_HICON) != 0;
+    }
+    std::optional<bool> Exists(const cl::NativeWidget& widget) const override {
+        return Of(widget) != nullptr && IsWindow(Of(widget));
+    }
+
+private:
+    struct User {
+        int Button = 0;
+        std::thread Thread;
+        std::optional<SeenErrorBox> Seen;
+    };
+    cl::win32::Win32WidgetSet widgets_;
+    User user_;
+};
+
+}  // namespace
+
+std::unique_ptr<WidgetSetDriver> MakeDriver() { return std::make_unique<Win32Driver>(); }
+
+}  // namespace contract

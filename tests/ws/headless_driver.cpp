@@ -1,0 +1,80 @@
+// The contract's driver for the headless widget set: input goes through its
+// event queue, as a real system's input does.
+
+#include "widget_set_driver.h"
+#include "ws/headless/headless_widget_set.h"
+
+namespace contract {
+namespace {
+
+using cl::HeadlessWidget;
+
+const HeadlessWidget& Of(const cl::NativeWidget& widget) {
+    return static_cast<const HeadlessWidget&>(widget);
+}
+HeadlessWidget& Of(cl::NativeWidget& widget) { return static_cast<HeadlessWidget&>(widget); }
+
+class HeadlessDriver final : public WidgetSetDriver {
+public:
+    HeadlessDriver() {
+        const std::string probe = "abc";
+        widgets_.DataResources["PROBE"] = {reinterpret_cast<const std::byte*>(probe.data()),
+                                           reinterpret_cast<const std::byte*>(probe.data() + probe.size())};
+        widgets_.IconGroups.push_back("MAINICON");
+    }
+
+    cl::WidgetSet& Widgets() override { return widgets_; }
+    std::string ExpectedTitle() const override { return "headless"; }
+
+    // A headless widget has no children at a point: a click is on its own area.
+    void Click(cl::NativeWidget& widget, std::optional<Point>) override {
+        widgets_.Events.push_back([&widget] { Of(widget).Click(); });
+    }
+    void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
+        widgets_.Events.push_back([&widget, key] { Of(widget).PressKey(key); });
+    }
+    // The headless widget set has navigation keys only.
+    void PressOtherKey(cl::NativeWidget&) override {}
+    void RequestClose(cl::NativeWidget& form) override {
+        widgets_.Events.push_back([&form] { Of(form).RequestClose(); });
+    }
+    void ResizeByUser(cl::NativeWidget& form, cl::Size size) override {
+        widgets_.Events.push_back([&form, size] { Of(form).Resize(size.Width, size.Height); });
+    }
+
+    void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) override {
+        widgets_.ErrorBoxAnswers.push_back(answer);
+    }
+    std::optional<SeenErrorBox> LastErrorBox() override {
+        if (widgets_.ErrorBoxes.empty()) return std::nullopt;
+        const auto& box = widgets_.ErrorBoxes.back();
+        return SeenErrorBox{box.Title, box.Text, std::nullopt, std::nullopt};
+    }
+
+    std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
+    bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget).TakesInput(); }
+    bool Checked(const cl::NativeWidget& widget) const override { return Of(widget).Checked(); }
+    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget).Focused(); }
+    cl::Rect Placement(const cl::NativeWidget& widget) const override { return Of(widget).Bounds(); }
+    bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
+        return Of(child).Parent() == &Of(parent);
+    }
+    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> texts;
+        for (const HeadlessWidget* child : Of(parent).Children())
+            texts.push_back(child->Text());
+        return texts;
+    }
+    std::optional<bool> ShowsIcon(const cl::NativeWidget&) const override { return std::nullopt; }
+    // In memory, a widget is there until its owner destroys it.
+    std::optional<bool> Exists(const cl::NativeWidget&) const override { return std::nullopt; }
+
+private:
+    cl::HeadlessWidgetSet widgets_;
+};
+
+}  // namespace
+
+std::unique_ptr<WidgetSetDriver> MakeDriver() { return std::make_unique<HeadlessDriver>(); }
+
+}  // namespace contract

@@ -1,0 +1,419 @@
+// What the library expects of every widget set, run against each one through
+// its driver: the same tests for the headless, the Win32 and the Qt widget set.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "widget_set_driver.h"
+
+namespace contract {
+namespace {
+
+using cl::NativeWidget;
+using cl::NavigationKey;
+using cl::Rect;
+using cl::WidgetKind;
+
+// Everything a widget reports, in order.
+struct Recorder : cl::WidgetListener {
+    int Clicks = 0, CloseRequests = 0;
+    std::vector<Rect> Resizes;
+    std::vector<bool> FocusReports;
+    std::vector<NavigationKey> Keys;
+    bool ThrowOnClick = false;
+    bool HandlesKeys = true;
+
+    void NativeClicked() override {
+        ++Clicks;
+        if (ThrowOnClick) throw std::runtime_error("raised by a click handler");
+    }
+    void NativeCloseRequested() override { ++CloseRequests; }
+    void NativeResized(Rect bounds) override { Resizes.push_back(bounds); }
+    void NativeFocusChanged(bool focused) override { FocusReports.push_back(focused); }
+    bool NativeNavigationKey(NavigationKey key) override {
+        Keys.push_back(key);
+        return HandlesKeys;
+    }
+};
+
+class WidgetSetContract : public ::testing::Test {
+protected:
+    void SetUp() override { Widgets().Initialize(); }
+
+    cl::WidgetSet& Widgets() { return driver_->Widgets(); }
+    WidgetSetDriver& Driver() { return *driver_; }
+
+    std::unique_ptr<NativeWidget> Make(WidgetKind kind, NativeWidget* parent, Rect bounds,
+                                       std::string text = "", Recorder* listener = nullptr) {
+        cl::WidgetSpec spec;
+        spec.Kind = kind;
+        spec.Parent = parent;
+        spec.Bounds = bounds;
+        spec.Text = std::move(text);
+        spec.TabStop = kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton;
+        spec.Listener = listener;
+        return Widgets().CreateWidget(spec);
+    }
+
+    // Shows a form and its controls, as the library does before any input.
+    void Show(std::initializer_list<NativeWidget*> widgets) {
+        for (NativeWidget* widget : widgets)
+            widget->SetVisible(true);
+        Widgets().ProcessMessages();
+    }
+
+    // Repeats `step` until it returns true, for a few seconds at most.
+    template <class Step>
+    static bool Within(Step step) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            if (step()) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // Dispatches what is queued until `done`.
+    template <class Done>
+    bool Pump(Done done) {
+        return Within([&] {
+            Widgets().ProcessMessages();
+            return done();
+        });
+    }
+
+    // A short while of dispatching, for checking that something does not happen.
+    void Settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        Pump([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+private:
+    // Declared first, so that it goes after every widget and recorder.
+    std::unique_ptr<WidgetSetDriver> driver_ = MakeDriver();
+};
+
+TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
+    auto form = Make(WidgetKind::Form, nullptr, {100, 120, 300, 200}, "Probe");
+    EXPECT_EQ(Driver().Text(*form), "Probe");
+    for (const Rect bounds : {Rect{100, 120, 300, 200}, Rect{40, 60, 250, 180}}) {
+        form->SetBounds(bounds);
+        Widgets().ProcessMessages();
+        EXPECT_EQ(Driver().Placement(*form), bounds);
+        EXPECT_EQ(form->ClientRect(), (Rect{0, 0, bounds.Width, bounds.Height}));
+        EXPECT_EQ(form->PreferredSize(), (cl::Size{bounds.Width, bounds.Height}));
+    }
+    form->SetText("Renamed");
+    EXPECT_EQ(Driver().Text(*form), "Renamed");
+}
+
+TEST_F(WidgetSetContract, ControlsSitWhereTheLibraryPutsThemWithTheirText) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto button = Make(WidgetKind::PushButton, form.get(), {16, 176, 115, 25}, "Enabled=false");
+    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    EXPECT_EQ(Driver().Placement(*button), (Rect{16, 176, 115, 25}));
+    EXPECT_EQ(Driver().Placement(*choice), (Rect{8, 20, 100, 20}));
+    EXPECT_TRUE(Driver().IsChildOf(*choice, *group));
+    EXPECT_TRUE(Driver().IsChildOf(*group, *form));
+    EXPECT_EQ(Driver().Text(*group), "Radiogroup1");
+    choice->SetText("Red");
+    EXPECT_EQ(Driver().Text(*choice), "Red");
+    button->SetBounds({20, 180, 100, 30});
+    EXPECT_EQ(Driver().Placement(*button), (Rect{20, 180, 100, 30}));
+    EXPECT_EQ(button->ClientRect(), (Rect{0, 0, 100, 30}));
+}
+
+TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    const Rect client = group->ClientRect();
+    const cl::Size caption = group->PreferredSize();
+    EXPECT_GT(client.Left, 0);
+    EXPECT_GE(client.Top, caption.Height / 2) << "children would cover the caption";
+    EXPECT_LE(client.Left + client.Width, 185);
+    EXPECT_LT(client.Top + client.Height, 105);
+    EXPECT_GT(client.Height, 105 / 2);
+}
+
+TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton}) {
+        auto control = Make(kind, form.get(), {0, 0, 10, 10}, "Red");
+        const cl::Size shortText = control->PreferredSize();
+        control->SetText("Red, and a good deal more");
+        const cl::Size longText = control->PreferredSize();
+        EXPECT_GT(shortText.Width, 0);
+        EXPECT_GT(shortText.Height, 0);
+        EXPECT_GT(longText.Width, shortText.Width);
+        EXPECT_EQ(longText.Height, shortText.Height);
+    }
+}
+
+TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    Show({form.get(), button.get()});
+    Driver().Click(*button);
+    ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
+
+    button->SetEnabled(false);
+    EXPECT_FALSE(Driver().TakesInput(*button));
+    Driver().Click(*button);
+    Settle();
+    EXPECT_EQ(events.Clicks, 1);
+
+    button->SetEnabled(true);
+    EXPECT_TRUE(Driver().TakesInput(*button));
+    Driver().Click(*button);
+    EXPECT_TRUE(Pump([&] { return events.Clicks == 2; }));
+}
+
+// A click on the form's own area or on a group's frame reaches its control;
+// a click on a choice reaches only the choice; a click on a disabled window
+// goes to the window it lies in.
+TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
+    Recorder onForm, onGroup, onChoice;
+    auto form = Make(WidgetKind::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
+    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
+    Show({form.get(), group.get(), choice.get()});
+    Settle();
+
+    auto clickAndCount = [&](NativeWidget& widget, Point at, const Recorder& expected) {
+        const int before = expected.Clicks;
+        Driver().Click(widget, at);
+        Pump([&] { return expected.Clicks > before; });
+        return expected.Clicks - before;
+    };
+    EXPECT_EQ(clickAndCount(*form, {20, 220}, onForm), 1);
+    EXPECT_EQ(clickAndCount(*group, {150, 80}, onGroup), 1);
+    EXPECT_EQ(clickAndCount(*choice, {50, 10}, onChoice), 1);
+    EXPECT_EQ(onForm.Clicks, 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+
+    // A disabled group, and a choice inside it, pass the click to the form.
+    group->SetEnabled(false);
+    EXPECT_EQ(clickAndCount(*group, {150, 80}, onForm), 1);
+    EXPECT_EQ(clickAndCount(*choice, {50, 10}, onForm), 1);
+    EXPECT_EQ(onGroup.Clicks, 1);
+    EXPECT_EQ(onChoice.Clicks, 1);
+}
+
+TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
+    Recorder blueEvents, redEvents;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto blue = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
+    auto red = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
+    Show({form.get(), group.get(), blue.get(), red.get()});
+
+    // A click is reported and checks nothing by itself.
+    Driver().Click(*red);
+    ASSERT_TRUE(Pump([&] { return redEvents.Clicks == 1; }));
+    EXPECT_FALSE(Driver().Checked(*red));
+
+    // Siblings do not exclude each other: the library unchecks the other one.
+    blue->SetChecked(true);
+    red->SetChecked(true);
+    EXPECT_TRUE(Driver().Checked(*blue));
+    EXPECT_TRUE(Driver().Checked(*red));
+    red->SetChecked(false);
+    EXPECT_FALSE(Driver().Checked(*red));
+    EXPECT_TRUE(Driver().Checked(*blue));
+
+    // A click on the checked one leaves it checked.
+    Driver().Click(*blue);
+    ASSERT_TRUE(Pump([&] { return blueEvents.Clicks == 1; }));
+    EXPECT_TRUE(Driver().Checked(*blue));
+    EXPECT_FALSE(Driver().Checked(*red));
+}
+
+TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirState) {
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
+    choice->SetChecked(true);
+    group->SetEnabled(false);
+    EXPECT_FALSE(Driver().TakesInput(*group));
+    EXPECT_FALSE(Driver().TakesInput(*choice));
+    EXPECT_TRUE(Driver().Checked(*choice));
+    group->SetEnabled(true);
+    EXPECT_TRUE(Driver().TakesInput(*choice));
+    EXPECT_TRUE(Driver().Checked(*choice));
+
+    // A control created disabled takes no input until enabled.
+    cl::WidgetSpec spec{WidgetKind::PushButton, form.get(), {10, 150, 80, 25}, "Off", false};
+    auto off = Widgets().CreateWidget(spec);
+    EXPECT_FALSE(Driver().TakesInput(*off));
+}
+
+TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
+    Recorder firstEvents, secondEvents;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First", &firstEvents);
+    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second", &secondEvents);
+    Show({form.get(), first.get(), second.get()});
+
+    first->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*first) && !firstEvents.FocusReports.empty(); }));
+    EXPECT_TRUE(firstEvents.FocusReports.back());
+    second->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*second) && !secondEvents.FocusReports.empty(); }));
+    EXPECT_TRUE(secondEvents.FocusReports.back());
+    EXPECT_FALSE(Driver().Focused(*first));
+    EXPECT_FALSE(firstEvents.FocusReports.back());
+
+    // A control that stops taking input loses the focus, and the widget set
+    // hands it to no other control: where it goes is the library's choice.
+    second->SetEnabled(false);
+    Settle();
+    EXPECT_FALSE(Driver().Focused(*second));
+    EXPECT_FALSE(Driver().Focused(*first));
+}
+
+TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves) {
+    Recorder events, otherEvents;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 40, 185, 105}, "Group");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &events);
+    auto other = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &otherEvents);
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Next");
+    Show({form.get(), group.get(), choice.get(), other.get(), button.get()});
+    choice->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*choice); }));
+
+    // Unhandled, so nothing but the library could have moved the focus.
+    events.HandlesKeys = false;
+    for (NavigationKey key : {NavigationKey::Tab, NavigationKey::BackTab, NavigationKey::Left,
+                              NavigationKey::Right, NavigationKey::Up, NavigationKey::Down}) {
+        events.Keys.clear();
+        Driver().PressKey(*choice, key);
+        EXPECT_TRUE(Pump([&] { return !events.Keys.empty(); })) << "key " << static_cast<int>(key);
+        EXPECT_EQ(events.Keys, std::vector<NavigationKey>{key});
+        EXPECT_TRUE(Driver().Focused(*choice)) << "key " << static_cast<int>(key) << " moved the focus";
+    }
+    EXPECT_TRUE(otherEvents.Keys.empty());
+    EXPECT_FALSE(Driver().Checked(*other));
+
+    events.Keys.clear();
+    Driver().PressOtherKey(*choice);
+    Settle();
+    EXPECT_TRUE(events.Keys.empty());
+}
+
+TEST_F(WidgetSetContract, SiblingsFollowTheOrderTheLibraryGives) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto a = Make(WidgetKind::PushButton, form.get(), {10, 10, 80, 25}, "A");
+    auto b = Make(WidgetKind::PushButton, form.get(), {10, 40, 80, 25}, "B");
+    auto c = Make(WidgetKind::PushButton, form.get(), {10, 70, 80, 25}, "C");
+    c->PlaceAfter(nullptr);
+    a->PlaceAfter(c.get());
+    b->PlaceAfter(a.get());
+    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"C", "A", "B"}));
+    b->PlaceAfter(c.get());
+    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"C", "B", "A"}));
+    a->PlaceAfter(nullptr);
+    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"A", "C", "B"}));
+}
+
+TEST_F(WidgetSetContract, TheErrorBoxShowsTheErrorAndReportsTheButtonPressed) {
+    for (const cl::ErrorBoxAnswer answer : {cl::ErrorBoxAnswer::Ok, cl::ErrorBoxAnswer::Cancel}) {
+        Driver().AnswerNextErrorBox(answer);
+        EXPECT_EQ(Widgets().ShowErrorBox("Probe error", "Something failed.\n\nPress a button."), answer);
+        const std::optional<SeenErrorBox> seen = Driver().LastErrorBox();
+        ASSERT_TRUE(seen.has_value()) << "no error box was shown";
+        EXPECT_EQ(seen->Title, "Probe error");
+        EXPECT_EQ(seen->Text, "Something failed.\n\nPress a button.");
+        EXPECT_NE(seen->ErrorIcon, std::optional<bool>(false)) << "the box shows no error icon";
+        if (seen->Buttons) {
+            EXPECT_EQ(*seen->Buttons, (std::vector<std::string>{"OK", "Cancel"}));
+        }
+    }
+}
+
+TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    Show({form.get()});
+    Driver().RequestClose(*form);
+    ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
+    EXPECT_EQ(events.CloseRequests, 1);
+    EXPECT_NE(Driver().Exists(*form), std::optional<bool>(false));
+    EXPECT_EQ(Driver().Text(*form), "Probe");
+}
+
+TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    Show({form.get()});
+    events.Resizes.clear();
+    Driver().ResizeByUser(*form, {400, 300});
+    ASSERT_TRUE(Pump([&] { return !events.Resizes.empty() && events.Resizes.back().Width == 400; }));
+    EXPECT_EQ(events.Resizes.back().Height, 300);
+    EXPECT_EQ(form->ClientRect(), (Rect{0, 0, 400, 300}));
+}
+
+TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
+    Recorder events;
+    events.ThrowOnClick = true;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    Show({form.get(), button.get()});
+    Driver().Click(*button);
+    std::string raised;
+    Within([&] {
+        try {
+            Widgets().ProcessMessages();
+        } catch (const std::runtime_error& error) {
+            raised = error.what();
+        }
+        return !raised.empty();
+    });
+    EXPECT_EQ(raised, "raised by a click handler");
+    EXPECT_EQ(events.Clicks, 1);
+    EXPECT_NO_THROW(Widgets().ProcessMessages());
+}
+
+TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    form.reset();
+    EXPECT_NE(Driver().Exists(*choice), std::optional<bool>(true));
+    // Calls on the orphans do nothing rather than touch a dead window.
+    choice->SetText("Red");
+    choice->SetEnabled(false);
+    choice->SetChecked(true);
+    choice->SetBounds({1, 2, 3, 4});
+    group->PlaceAfter(nullptr);
+    choice.reset();
+    group.reset();
+    EXPECT_NO_THROW(Widgets().ProcessMessages());
+}
+
+TEST_F(WidgetSetContract, ReadsTheExecutablesResourcesAndName) {
+    const auto probe = Widgets().FindDataResource("PROBE");
+    ASSERT_TRUE(probe.has_value());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(probe->data()), probe->size()), "abc");
+    EXPECT_EQ(Widgets().FindDataResource("TFORM1"), std::nullopt);
+
+    EXPECT_FALSE(Widgets().LoadApplicationIcon("NOSUCHICON"));
+    ASSERT_TRUE(Widgets().LoadApplicationIcon("MAINICON"));
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    EXPECT_NE(Driver().ShowsIcon(*form), std::optional<bool>(false));
+
+    EXPECT_EQ(Widgets().ExecutableTitle(), Driver().ExpectedTitle());
+    const Rect screen = Widgets().ScreenBounds();
+    EXPECT_GT(screen.Width, 0);
+    EXPECT_GT(screen.Height, 0);
+}
+
+}  // namespace
+}  // namespace contract

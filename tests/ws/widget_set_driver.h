@@ -1,0 +1,76 @@
+#pragma once
+
+// How the widget-set contract tests reach one widget set: the widget set
+// itself, the user's input as close to real as it can be made, and what the
+// native side shows. Each widget set's test binary defines MakeDriver().
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ws/widget_set.h"
+
+namespace contract {
+
+// A point in a widget's own coordinates.
+struct Point {
+    int X = 0, Y = 0;
+};
+
+// What the user read in an error box.
+struct SeenErrorBox {
+    std::string Title, Text;
+    // Nothing where the widget set shows no box to look at.
+    std::optional<bool> ErrorIcon;
+    std::optional<std::vector<std::string>> Buttons;
+};
+
+class WidgetSetDriver {
+public:
+    virtual ~WidgetSetDriver() = default;
+
+    virtual cl::WidgetSet& Widgets() = 0;
+    // What the widget set answers for the executable the tests run in.
+    virtual std::string ExpectedTitle() const = 0;
+
+    // The user's input. Input may arrive later: tests pump until they see it.
+    // A mouse click on the widget, at its centre or at `at`.
+    virtual void Click(cl::NativeWidget& widget, std::optional<Point> at = std::nullopt) = 0;
+    // A key pressed while `widget` has the focus.
+    virtual void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) = 0;
+    // A key that navigates nowhere (a letter).
+    virtual void PressOtherKey(cl::NativeWidget& widget) = 0;
+    // The close box of a form's title bar.
+    virtual void RequestClose(cl::NativeWidget& form) = 0;
+    // The user drags a form's border to this client size.
+    virtual void ResizeByUser(cl::NativeWidget& form, cl::Size size) = 0;
+
+    // The user reads the next error box and answers it with `answer`.
+    virtual void AnswerNextErrorBox(cl::ErrorBoxAnswer answer) = 0;
+    // What they read in it; nothing if no box came.
+    virtual std::optional<SeenErrorBox> LastErrorBox() = 0;
+
+    // What the native side shows.
+    virtual std::string Text(const cl::NativeWidget& widget) const = 0;
+    // Takes input: enabled here and in every parent.
+    virtual bool TakesInput(const cl::NativeWidget& widget) const = 0;
+    virtual bool Checked(const cl::NativeWidget& widget) const = 0;
+    virtual bool Focused(const cl::NativeWidget& widget) const = 0;
+    // A form's position on the screen; a control's in its parent.
+    virtual cl::Rect Placement(const cl::NativeWidget& widget) const = 0;
+    virtual bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const = 0;
+    // The texts of a widget's children, in the order of PlaceAfter.
+    virtual std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const = 0;
+    // Whether the form shows the application icon; nothing if this widget
+    // set cannot tell.
+    virtual std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const = 0;
+    // Whether the native window of a widget is still there; nothing if
+    // this widget set has no native windows.
+    virtual std::optional<bool> Exists(const cl::NativeWidget& widget) const = 0;
+};
+
+std::unique_ptr<WidgetSetDriver> MakeDriver();
+
+}  // namespace contract

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/class_registry.h"
+
+// The classes that the form compiler checks a description against.
+cl::TClassRegistry FormClasses();
