@@ -2,8 +2,8 @@
 # line tables of our own sources and the names of the functions they cover.
 # Our code is compiled with minimal debug information (-g1); a linker script
 # drops the toolchain's debug information and every DWARF section but the line
-# tables; after linking, cl_keep_line_tables_only strips the symbols that no
-# line table covers. Other builds keep their full debug information.
+# tables; after linking, cl_keep_line_tables_only trims them to our own
+# sources. Other builds keep their full debug information.
 if(NOT CMAKE_BUILD_TYPE STREQUAL Release)
   function(cl_keep_line_tables_only)
   endfunction()
@@ -24,11 +24,14 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/line_tables_only.ld.in ${CMAKE_BINARY_D
 add_link_options(-Wl,--gc-sections -Wl,-T,${CMAKE_BINARY_DIR}/line_tables_only.ld)
 
 # cl_keep_line_tables_only(<target>)
+# After linking, the line tables keep only the rows of src/, lib/ and bench/
+# (the toolchain's headers, inlined into our code, take most of them), and
+# the symbol table only the functions those rows cover.
 function(cl_keep_line_tables_only target)
   set(exe $<TARGET_FILE:${target}>)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CL_LINESYMS} ${exe} ${exe}.symbols
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --keep-section=.debug_line --keep-section=.debug_line_str
+    COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.symbols src/ lib/ bench/
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --keep-section=.debug_line --update-section=.debug_line=${exe}.lines
             --keep-symbols=${exe}.symbols ${exe}
     VERBATIM)
   add_dependencies(${target} ${CL_LINESYMS})

@@ -380,16 +380,28 @@ std::optional<SourceLine> LineTable::Find(std::uint64_t address) const {
     return SourceLine{files_[it->file], it->line};
 }
 
-std::optional<SourceLine> LineTable::FindInFunction(std::uint64_t address, std::uint64_t function) const {
-    const auto at = RangeAt(address);
-    const auto start = RangeAt(function);
-    if (at == ranges_.end() || start == ranges_.end() || start > at) return Find(address);
-    const auto& home = files_[start->file];
-    for (auto it = at;; --it) {
+std::optional<SourceLine> LineTable::FindInFunction(std::uint64_t address, std::uint64_t begin,
+                                                    std::uint64_t end) const {
+    if (address < begin || address >= end) return std::nullopt;
+    const auto first = std::lower_bound(ranges_.begin(), ranges_.end(), begin,
+                                        [](const Range& r, std::uint64_t a) { return r.begin < a; });
+    const auto last = std::upper_bound(first, ranges_.end(), address,
+                                       [](std::uint64_t a, const Range& r) { return a < r.begin; });
+    if (first == last) return std::nullopt;
+    const auto& home = files_[first->file];
+    for (auto it = last; it != first;) {
+        --it;
         if (files_[it->file] == home) return SourceLine{home, it->line};
-        if (it == start) break;
     }
-    return Find(address);
+    return std::nullopt;
+}
+
+std::vector<LineTable::Row> LineTable::Rows() const {
+    std::vector<Row> rows;
+    rows.reserve(ranges_.size());
+    for (const auto& r : ranges_)
+        rows.push_back({r.begin, r.end, files_[r.file], r.line});
+    return rows;
 }
 
 }  // namespace cl::dwarf

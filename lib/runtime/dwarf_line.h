@@ -35,11 +35,22 @@ public:
 
     // The source line of the instruction at `address`, if a table covers it.
     std::optional<SourceLine> Find(std::uint64_t address) const;
-    // The same, as seen from the function that starts at `function`: in code
-    // inlined there from another file, the last line of the function's own
-    // file before it, the statement that made the inlined call. Optimized code
-    // keeps no other record of the call; without a line at `function`, as Find.
-    std::optional<SourceLine> FindInFunction(std::uint64_t address, std::uint64_t function) const;
+    // The line at `address` as seen from the function whose code spans
+    // [begin, end): the last line of the function's own file (that of its first
+    // line) at or before `address`. In code that optimization inlined from
+    // another file, that is the statement that made the inlined call; where a
+    // build dropped the lines of other files, it bridges the gap they leave.
+    std::optional<SourceLine> FindInFunction(std::uint64_t address, std::uint64_t begin,
+                                             std::uint64_t end) const;
+
+    // Every address range with its line, sorted by address.
+    struct Row {
+        std::uint64_t begin;
+        std::uint64_t end;
+        const std::string& file;
+        std::uint32_t line;
+    };
+    std::vector<Row> Rows() const;
 
     std::size_t UnitCount() const noexcept { return units_; }
     // Units that were cut short or skipped because their bytes made no sense.

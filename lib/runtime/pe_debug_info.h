@@ -10,8 +10,8 @@
 
 namespace cl::pe {
 
-// The line tables and function symbols of a PE image, looked up by address
-// at the image's preferred base.
+// The line tables, function symbols and exception table of a PE image, looked
+// up by address at the image's preferred base.
 class DebugInfo {
 public:
     static DebugInfo Load(const PeFile& file);
@@ -22,6 +22,7 @@ public:
 private:
     dwarf::LineTable lines_;
     std::vector<FunctionSymbol> functions_;
+    std::vector<FunctionRange> ranges_;
 };
 
 }  // namespace cl::pe

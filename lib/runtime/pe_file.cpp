@@ -187,4 +187,22 @@ std::vector<FunctionSymbol> PeFile::FunctionSymbols() const {
     return symbols;
 }
 
+std::vector<FunctionRange> PeFile::FunctionRanges() const {
+    std::vector<FunctionRange> ranges;
+    const auto* section = FindSection(".pdata");
+    if (!section) return ranges;
+    const auto table = ReadSection(*section);
+    // Each entry holds the begin, the end and the unwind information of a function, as image offsets.
+    constexpr std::size_t kEntrySize = 12;
+    for (std::size_t at = 0; at + kEntrySize <= table.size(); at += kEntrySize) {
+        dwarf::ByteReader entry(std::span<const std::byte>(table).subspan(at, kEntrySize));
+        const auto begin = entry.U32();
+        const auto end = entry.U32();
+        if (begin < end) ranges.push_back({imageBase_ + begin, imageBase_ + end});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const FunctionRange& a, const FunctionRange& b) { return a.begin < b.begin; });
+    return ranges;
+}
+
 }  // namespace cl::pe

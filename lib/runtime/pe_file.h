@@ -32,6 +32,13 @@ struct FunctionSymbol {
     std::string name;       // as in the symbol table, mangled for C++
 };
 
+// A function's code as the exception table (.pdata) records it; a function
+// that the compiler split has an entry for each part.
+struct FunctionRange {
+    std::uint64_t begin;  // at the preferred image base
+    std::uint64_t end;    // one past the last byte
+};
+
 // The parts of a PE image file that a back-trace needs: its preferred base,
 // its sections, including the debug sections that are not loaded into memory,
 // and the function symbols of the COFF symbol table.
@@ -51,6 +58,9 @@ public:
 
     // Function symbols sorted by address; empty without a usable symbol table.
     std::vector<FunctionSymbol> FunctionSymbols() const;
+
+    // The functions of the exception table sorted by address; empty without one.
+    std::vector<FunctionRange> FunctionRanges() const;
 
 private:
     bool ReadBytes(std::uint64_t offset, std::span<std::byte> out) const;

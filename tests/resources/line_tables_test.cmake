@@ -1,6 +1,6 @@
 # Checks from the outside that an executable as shipped keeps what back-traces
-# need and nothing more: line tables whose compile units are all our own
-# sources, no other DWARF section, and function symbols for our code only.
+# need and nothing more: line tables that name only our own sources, no other
+# DWARF section, and function symbols for our code only.
 #   cmake -DOBJDUMP=... -DEXE=... -DENTRY=src/radiogroup.cpp -DFUNCTION=main -P line_tables_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,40 +15,51 @@ endfunction()
 dump(headers -h)
 string(REGEX MATCHALL "\\.debug_[a-z_]+" debug_sections "${headers}")
 list(SORT debug_sections)
-if(NOT debug_sections STREQUAL ".debug_line;.debug_line_str")
-  message(FATAL_ERROR "${EXE}: debug sections are \"${debug_sections}\", not just .debug_line and .debug_line_str")
+if(NOT debug_sections STREQUAL ".debug_line")
+  message(FATAL_ERROR "${EXE}: debug sections are \"${debug_sections}\", not just .debug_line")
 endif()
 
-# The primary source of each line-table unit: file 0 of a version 5 table, in its directory.
+# Every file that a line table names, in its directory: all must be our own
+# sources, the entry's among them. Version 4 tables name them in place, version
+# 5 ones through a string section.
 dump(lines --dwarf=rawline)
 string(REPLACE ";" "," lines "${lines}")
 string(REPLACE "\n" ";" lines "${lines}")
-set(units "")
+set(files "")
 set(table "")
 foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.*\\(indirect line string, offset: 0x[0-9a-f]+\\): " "" name "${line}")
   if(line MATCHES "^ +Offset:")
     set(table "")
   elseif(line MATCHES "The Directory Table")
     set(table dirs)
+    set(dir_0 "")
   elseif(line MATCHES "The File Name Table")
     set(table files)
-  elseif(table STREQUAL "dirs" AND line MATCHES "^ +([0-9]+)\t.*\\): (.*)$")
-    set(dir_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-  elseif(table STREQUAL "files" AND line MATCHES "^ +0\t([0-9]+)\t.*\\): (.*)$")
-    list(APPEND units "${dir_${CMAKE_MATCH_1}}/${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^ *$")
     set(table "")
+  elseif(table STREQUAL "dirs" AND line MATCHES "^ +([0-9]+)\t")
+    string(REGEX REPLACE "^ +[0-9]+\t" "" dir_${CMAKE_MATCH_1} "${name}")
+  elseif(table STREQUAL "files" AND line MATCHES "^ +[0-9]+\t([0-9]+)\t")
+    set(dir "${dir_${CMAKE_MATCH_1}}")
+    string(REGEX REPLACE "^.*\t" "" name "${name}")
+    if(dir STREQUAL "" OR name MATCHES "^/")
+      list(APPEND files "${name}")
+    else()
+      list(APPEND files "${dir}/${name}")
+    endif()
   endif()
 endforeach()
-if(NOT units)
-  message(FATAL_ERROR "${EXE}: no line-table unit names a source file")
+if(NOT files)
+  message(FATAL_ERROR "${EXE}: its line tables name no source file")
 endif()
-foreach(unit IN LISTS units)
-  if(NOT unit MATCHES "^(src|lib|bench)/")
-    message(FATAL_ERROR "${EXE}: a line table for ${unit}, which is not our source")
+foreach(file IN LISTS files)
+  if(NOT file MATCHES "^(src|lib|bench)/")
+    message(FATAL_ERROR "${EXE}: a line table names ${file}, which is not our source")
   endif()
 endforeach()
-if(NOT ENTRY IN_LIST units)
-  message(FATAL_ERROR "${EXE}: no line table for ${ENTRY}; units: ${units}")
+if(NOT ENTRY IN_LIST files)
+  message(FATAL_ERROR "${EXE}: no line table for ${ENTRY}; files: ${files}")
 endif()
 
 # Function names: the entry's, and none of the C runtime's start-up code.

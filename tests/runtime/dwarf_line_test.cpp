@@ -71,25 +71,26 @@ TEST(DwarfLineTable, RunsVersion4Program) {
     ExpectLookups(table, kV4Lookups);
 }
 
-// V4Program's first sequence as one function at 0x1000 that has code of b.h inlined from 0x1016.
-TEST(DwarfLineTable, InlinedCodeCountsAsTheCallingLineOfItsFunction) {
+// V4Program seen as functions: the one at 0x1000 has code of b.h inlined from 0x1016.
+TEST(DwarfLineTable, FunctionsSeeInlinedCodeAndGapsAsTheirOwnLastLine) {
     const auto section = V4Unit();
     const auto table = LineTable::Read({section, {}, {}});
     struct Case {
-        std::uint64_t address, function;
-        SourceLine line;
+        std::uint64_t address, begin, end;
+        std::optional<SourceLine> line;
     };
     const Case cases[] = {
-        {0x1020, 0x1000, {"/src/a.cpp", 10}},  // inlined: the last own line before it
-        {0x1004, 0x1000, {"/src/a.cpp", 3}},   // the function's own code, as it is
-        {0x1020, 0x1016, {"/abs/b.h", 11}},    // a function of b.h itself
-        {0x1020, 0x2000, {"/abs/b.h", 11}},    // no line at the function: as Find
-        {0x1004, 0x1014, {"/src/a.cpp", 3}},   // the function starts after the address: as Find
+        {0x1020, 0x1000, 0x1040, SourceLine{"/src/a.cpp", 10}},  // inlined: the last own line before it
+        {0x1004, 0x1000, 0x1040, SourceLine{"/src/a.cpp", 3}},   // the function's own code, as it is
+        {0x1020, 0x1016, 0x1040, SourceLine{"/abs/b.h", 11}},    // a function of b.h itself
+        {0x2000, 0x1000, 0x2800, SourceLine{"/src/a.cpp", 10}},  // no line at the address: bridged
+        {0x2004, 0x2000, 0x2800, std::nullopt},                  // a function without lines of its own
+        {0x1004, 0x1010, 0x1040, std::nullopt},                  // the address lies before the function
+        {0x3004, 0x3000, 0x3008, SourceLine{"/src/a.cpp", 100}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(table.FindInFunction(c.address, c.function), c.line)
-            << std::hex << "0x" << c.address << " in 0x" << c.function;
-    EXPECT_EQ(table.FindInFunction(0x2000, 0x1000), std::nullopt);
+        EXPECT_EQ(table.FindInFunction(c.address, c.begin, c.end), c.line)
+            << std::hex << "0x" << c.address << " in [0x" << c.begin << ", 0x" << c.end << ")";
 }
 
 LineProgram V5Program() {

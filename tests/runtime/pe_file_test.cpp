@@ -133,6 +133,42 @@ TEST(PeDebugInfo, ResolvesFunctionFileAndLine) {
     EXPECT_FALSE(info.Resolve(0x140001020));
 }
 
+// With an exception table, a function's own lines bridge the gaps that lines of
+// other files, dropped from the build, leave; a function without a symbol or
+// lines of its own takes nothing from the function before it.
+TEST(PeDebugInfo, ExceptionTableBoundsEachFunction) {
+    Bytes lineStr;
+    LineProgram program;
+    program.SetAddress(0x140001010)
+        .SetFile(0)
+        .AdvanceLine(19)
+        .Copy()         // unit1.cpp:20
+        .Special(6, 2)  // 0x140001016 unit1.cpp:22
+        .AdvancePc(4)
+        .EndSequence();  // the rest of the function had only lines of other files
+    Bytes pdata;
+    for (const std::uint32_t rva : {0x1010u, 0x1030u, 0x2000u, 0x1030u, 0x1040u, 0x2000u})
+        Append(pdata, rva, 4);
+    PeImageBuilder b;
+    b.sections = {{".text", 0x1000, Filled(0x40, 0x90)},
+                  {".pdata", 0x3000, pdata},
+                  {".debug_line", 0x8000, UnitV5(lineStr, {"/proj"}, {{"unit1.cpp", 0}}, program)},
+                  {".debug_line_str", 0x9000, lineStr}};
+    b.symbols = {{"_ZN2cl3FooEv", 0x10, 1, 0x20, 2, {}}};
+    const auto file = b.Build();
+    std::string error;
+    const auto image = PeFile::Open(ViewOf(file), error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->FunctionRanges().size(), 2u);
+    const auto info = pe::DebugInfo::Load(*image);
+
+    const auto bridged = info.Resolve(0x140001024);
+    ASSERT_TRUE(bridged);
+    EXPECT_EQ(bridged->function, "cl::Foo()");
+    EXPECT_EQ(bridged->line, 22u);
+    EXPECT_FALSE(info.Resolve(0x140001034));  // the next function: no symbol, no line of its own
+}
+
 // --- damaged input ---------------------------------------------------------------------------
 
 struct HeaderDamage {

@@ -1,17 +1,25 @@
-// linesyms IMAGE OUT
+// linesyms IMAGE LINES SYMBOLS PREFIX...
 //
-// Writes to OUT, one a line, the names of the function symbols in the PE file
-// IMAGE whose first instruction a line table covers: the functions a
-// back-trace can name with a source line. The others (the C runtime and the
-// standard library's compiled code) would only ever be named without one.
+// Reads the line tables of the PE file IMAGE and keeps of them only the rows
+// of source files whose paths start with one of the PREFIXes (our own code;
+// the toolchain's headers have absolute paths): writes them to LINES as the
+// new contents of .debug_line, and writes to SYMBOLS, one a line, the names of
+// the function symbols whose code has such a row. The build keeps just these
+// symbols and this section in the executable that ships.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "runtime/pe_debug_info.h"
+#include "line_table_writer.h"
+#include "runtime/dwarf_line.h"
 #include "runtime/pe_file.h"
 
 namespace {
+
+using cl::dwarf::LineTable;
 
 // Shared, since the image's file view keeps it open.
 std::shared_ptr<std::FILE> Open(const char* path, const char* mode) {
@@ -39,34 +47,70 @@ std::optional<cl::pe::PeFile> OpenImage(const char* path, std::string& error) {
     return cl::pe::PeFile::Open(std::move(view), error);
 }
 
+std::vector<std::byte> Section(const cl::pe::PeFile& image, const char* name) {
+    const auto* section = image.FindSection(name);
+    return section ? image.ReadSection(*section) : std::vector<std::byte>{};
+}
+
+bool Write(const char* path, const void* data, std::size_t size) {
+    const auto out = Open(path, "wb");
+    return out && std::fwrite(data, 1, size, out.get()) == size && std::fflush(out.get()) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: linesyms IMAGE OUT\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: linesyms IMAGE LINES SYMBOLS PREFIX...\n");
         return 2;
     }
+    const std::vector<std::string_view> prefixes(argv + 4, argv + argc);
     std::string error;
     const auto image = OpenImage(argv[1], error);
     if (!image) {
         std::fprintf(stderr, "linesyms: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    const auto info = cl::pe::DebugInfo::Load(*image);
-    const auto out = Open(argv[2], "w");
-    if (!out) {
+    const auto line = Section(*image, ".debug_line");
+    const auto lineStr = Section(*image, ".debug_line_str");
+    const auto str = Section(*image, ".debug_str");
+    const auto table = LineTable::Read({line, lineStr, str});
+
+    // Rows of code the linker dropped lie below the image.
+    std::vector<LineTable::Row> ours;
+    for (const auto& row : table.Rows()) {
+        const bool own = std::any_of(prefixes.begin(), prefixes.end(),
+                                     [&](std::string_view prefix) { return row.file.starts_with(prefix); });
+        if (own && row.begin >= image->ImageBase()) ours.push_back(row);
+    }
+    if (ours.empty()) {
+        std::fprintf(stderr, "linesyms: %s: no line of the given sources\n", argv[1]);
+        return 1;
+    }
+    const auto functions = image->FunctionRanges();
+    const auto lines = cl::linesyms::WriteLineTable(ours, functions);
+    if (!Write(argv[2], lines.data(), lines.size())) {
         std::fprintf(stderr, "linesyms: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::size_t kept = 0;
+
+    // A function is ours if a row of ours starts within it.
+    const auto kept = LineTable::Read({lines, {}, {}});
+    std::string names;
     for (const auto& symbol : image->FunctionSymbols()) {
-        if (!info.Resolve(symbol.address)) continue;
-        std::fprintf(out.get(), "%s\n", symbol.name.c_str());
-        ++kept;
+        const auto function =
+            std::find_if(functions.begin(), functions.end(), [&](const cl::pe::FunctionRange& f) {
+                return f.begin <= symbol.address && symbol.address < f.end;
+            });
+        const bool own =
+            function != functions.end()
+                ? kept.FindInFunction(function->end - 1, function->begin, function->end).has_value()
+                : kept.Find(symbol.address).has_value();
+        if (own) names += symbol.name + "\n";
     }
-    if (kept == 0) {
-        std::fprintf(stderr, "linesyms: %s: no function has line information\n", argv[1]);
+    if (!Write(argv[3], names.data(), names.size())) {
+        std::fprintf(stderr, "linesyms: cannot write %s\n", argv[3]);
         return 1;
     }
-    return std::fflush(out.get()) == 0 ? 0 : 1;
+    return 0;
 }
