@@ -5,6 +5,10 @@
 //                        rectangle as "left top width height"
 //   act click CAPTION    clicks the control with that caption and waits until
 //                        it has the focus, which shows the click was handled
+//   act run PROGRAM CAPTION...
+//                        starts PROGRAM, clicks its controls with these
+//                        captions in turn, closes its window and exits with
+//                        the program's exit status
 
 #include <cstdio>
 #include <string>
@@ -14,6 +18,15 @@
 using namespace blackbox;
 
 namespace {
+
+// Clicks `control` and waits until it has the focus, which shows that the
+// click was handled; then moves the pointer away, so that none is drawn hot.
+bool ClickAndWait(HWND form, HWND control) {
+    Click(control);
+    const bool handled = WaitUntil([&] { return FocusedWindow(form) == control; });
+    SetCursorPos(0, 0);
+    return handled;
+}
 
 HWND FindForm() {
     HWND form = nullptr;
@@ -33,8 +46,32 @@ std::wstring Wide(const char* text) {
 
 }  // namespace
 
+int Run(int argc, char** argv) {
+    Process program(WindowsPath(argv[2]));
+    HWND form = WaitForTopLevelWindow(program.Id(), L"", L"");
+    if (!form) {
+        std::fprintf(stderr, "act: %s shows no window\n", argv[2]);
+        return 1;
+    }
+    for (int i = 3; i < argc; ++i) {
+        HWND control = FindDescendant(form, Wide(argv[i]));
+        if (!control || !ClickAndWait(form, control)) {
+            std::fprintf(stderr, "act: cannot click %s\n", argv[i]);
+            return 1;
+        }
+    }
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    const std::optional<DWORD> status = program.WaitForExit();
+    if (!status) {
+        std::fprintf(stderr, "act: %s still runs after its window was closed\n", argv[2]);
+        return 1;
+    }
+    return static_cast<int>(*status);
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "run" && argc >= 3) return Run(argc, argv);
     HWND form = FindForm();
     if (!form) {
         std::fprintf(stderr, "act: no window Form1\n");
@@ -51,12 +88,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "act: no control %s\n", argv[2]);
             return 1;
         }
-        Click(control);
-        const bool handled = WaitUntil([&] { return FocusedWindow(form) == control; });
-        // Away from the controls, so that none is drawn hot.
-        SetCursorPos(0, 0);
-        return handled ? 0 : 1;
+        return ClickAndWait(form, control) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: act window | act click CAPTION\n");
+    std::fprintf(stderr, "usage: act window | act click CAPTION | act run PROGRAM CAPTION...\n");
     return 2;
 }
