@@ -7,29 +7,16 @@
 #include <ostream>
 
 #include "desktop.h"
-#include "expected_status.h"
+#include "program_cases.h"
 
 namespace blackbox {
 namespace {
 
 using ::testing::ElementsAre;
 
-// What the user can see of the radio group.
-struct GroupState {
-    bool GroupEnabled, BlueEnabled, RedEnabled, BlueChecked, RedChecked;
-    friend bool operator==(const GroupState&, const GroupState&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const GroupState& s) {
-        return out << "{group " << (s.GroupEnabled ? "enabled" : "disabled") << ", Blue "
-                   << (s.BlueEnabled ? "enabled" : "disabled") << (s.BlueChecked ? " checked" : "")
-                   << ", Red " << (s.RedEnabled ? "enabled" : "disabled") << (s.RedChecked ? " checked" : "")
-                   << "}";
-    }
-};
+using namespace program_cases;
 
-constexpr GroupState EnabledNone{true, true, true, false, false};
-constexpr GroupState EnabledBlue{true, true, true, true, false};
-constexpr GroupState EnabledRed{true, true, true, false, true};
-constexpr GroupState DisabledRed{false, false, false, false, true};
+std::wstring Wide(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::vector<std::wstring> Texts(const std::vector<HWND>& windows) {
     std::vector<std::wstring> texts;
@@ -44,13 +31,13 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         program_ = std::make_unique<Process>(ProgramPath("RADIOGROUP_EXE"));
-        form_ = WaitForTopLevelWindow(program_->Id(), L"", L"Form1");
+        form_ = WaitForTopLevelWindow(program_->Id(), L"", Wide(FormCaption));
         ASSERT_NE(form_, nullptr) << "no window captioned Form1 appeared";
-        disable_ = FindDescendant(form_, L"Enabled=false");
-        enable_ = FindDescendant(form_, L"Enabled=true");
-        group_ = FindDescendant(form_, L"Radiogroup1");
-        blue_ = FindDescendant(form_, L"Blue");
-        red_ = FindDescendant(form_, L"Red");
+        disable_ = FindDescendant(form_, Wide(DisableButton));
+        enable_ = FindDescendant(form_, Wide(EnableButton));
+        group_ = FindDescendant(form_, Wide(Group));
+        blue_ = FindDescendant(form_, Wide(Blue));
+        red_ = FindDescendant(form_, Wide(Red));
         ASSERT_TRUE(disable_ && enable_ && group_ && blue_ && red_) << "a control is missing";
     }
 
@@ -83,27 +70,64 @@ protected:
                << ::testing::PrintToString(Text(focus));
     }
 
+    HWND Control(std::string_view caption) const {
+        for (HWND control : {disable_, enable_, group_, blue_, red_})
+            if (Text(control) == Wide(caption)) return control;
+        return nullptr;
+    }
+
+    // One of the table's actions, as real input.
+    void Perform(const Step& step) const {
+        switch (step.Do) {
+            case Action::Click:
+                return Click(Control(step.On));
+            case Action::Tab:
+                return PressKey(VK_TAB);
+            case Action::ShiftTab:
+                return PressKey(VK_TAB, true);
+            case Action::CtrlTab:
+                return PressKey(VK_TAB, false, true);
+            case Action::Space:
+                return PressKey(VK_SPACE);
+            case Action::Enter:
+                return PressKey(VK_RETURN);
+            case Action::Up:
+                return PressKey(VK_UP);
+            case Action::Down:
+                return PressKey(VK_DOWN);
+            case Action::CtrlUp:
+                return PressKey(VK_UP, false, true);
+            case Action::CtrlDown:
+                return PressKey(VK_DOWN, false, true);
+            case Action::CtrlLeft:
+                return PressKey(VK_LEFT, false, true);
+            case Action::CtrlRight:
+                return PressKey(VK_RIGHT, false, true);
+        }
+    }
+
     std::unique_ptr<Process> program_;
     HWND form_ = nullptr, disable_ = nullptr, enable_ = nullptr, group_ = nullptr, blue_ = nullptr,
          red_ = nullptr;
 };
 
 TEST_F(MainWindow, OpensAtItsPlaceWithItsSizeAndCaption) {
-    EXPECT_EQ(Text(form_), L"Form1");
+    EXPECT_EQ(Text(form_), Wide(FormCaption));
     const RECT window = ScreenRect(form_);
-    EXPECT_EQ(window.left, 350);
-    EXPECT_EQ(window.top, 216);
+    EXPECT_EQ(window.left, FormLeft);
+    EXPECT_EQ(window.top, FormTop);
     RECT client{};
     GetClientRect(form_, &client);
-    EXPECT_EQ(client.right, 320);
-    EXPECT_EQ(client.bottom, 240);
+    EXPECT_EQ(client.right, ClientWidth);
+    EXPECT_EQ(client.bottom, ClientHeight);
     EXPECT_EQ(VisibleTopLevelWindows(program_->Id()).size(), 1u) << "another window or dialog is shown";
 }
 
 TEST_F(MainWindow, HoldsItsControlsInCreationOrderWithTheChoicesInsideTheGroup) {
     // Sibling order is creation order: Button1, Radiogroup1, Button2.
-    EXPECT_THAT(Texts(Children(form_)), ElementsAre(L"Enabled=false", L"Radiogroup1", L"Enabled=true"));
-    EXPECT_THAT(Texts(Children(group_)), ElementsAre(L"Blue", L"Red"));
+    EXPECT_THAT(Texts(Children(form_)),
+                ElementsAre(Wide(FormChildren[0]), Wide(FormChildren[1]), Wide(FormChildren[2])));
+    EXPECT_THAT(Texts(Children(group_)), ElementsAre(Wide(GroupChildren[0]), Wide(GroupChildren[1])));
     EXPECT_EQ(GetParent(blue_), group_);
     EXPECT_EQ(GetParent(red_), group_);
 
@@ -132,54 +156,6 @@ TEST_F(MainWindow, StartsEnabledWithNothingSelected) {
     EXPECT_TRUE(IsWindowEnabled(enable_));
 }
 
-TEST_F(MainWindow, ChoicesExcludeEachOtherAndStaySelected) {
-    // "Enabled=true" on an enabled group changes nothing: the click after it still selects.
-    Click(enable_);
-    Click(blue_);
-    ASSERT_TRUE(Reaches(EnabledBlue));
-    ASSERT_TRUE(FocusReaches(blue_));
-
-    // Clicking the chosen one again keeps it chosen.
-    Click(blue_);
-    Click(enable_);
-    ASSERT_TRUE(FocusReaches(enable_));
-    EXPECT_EQ(State(), EnabledBlue);
-
-    Click(red_);
-    EXPECT_TRUE(Reaches(EnabledRed));
-    Click(blue_);
-    EXPECT_TRUE(Reaches(EnabledBlue));
-}
-
-TEST_F(MainWindow, DisablingKeepsTheSelectionAndIgnoresTheChoicesUntilEnabledAgain) {
-    Click(red_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-
-    Click(disable_);
-    ASSERT_TRUE(Reaches(DisabledRed));
-    EXPECT_TRUE(IsWindowEnabled(disable_));
-    EXPECT_TRUE(IsWindowEnabled(enable_));
-
-    // A second "Enabled=false" and a click on a disabled choice change nothing:
-    // one "Enabled=true" brings the group back, still with "Red".
-    Click(disable_);
-    Click(blue_);
-    Click(enable_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-
-    // The choices respond again.
-    Click(blue_);
-    EXPECT_TRUE(Reaches(EnabledBlue));
-    Click(red_);
-    EXPECT_TRUE(Reaches(EnabledRed));
-
-    EXPECT_EQ(Text(group_), L"Radiogroup1");
-    EXPECT_EQ(Text(blue_), L"Blue");
-    EXPECT_EQ(Text(red_), L"Red");
-    EXPECT_EQ(Text(disable_), L"Enabled=false");
-    EXPECT_EQ(Text(enable_), L"Enabled=true");
-}
-
 TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
     Click(red_);
     ASSERT_TRUE(Reaches(EnabledRed));
@@ -195,72 +171,6 @@ TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
 
     Click(enable_);
     EXPECT_TRUE(Reaches(EnabledRed));
-}
-
-TEST_F(MainWindow, TabOrderRunsThroughTheGroupOnlyWhileItIsEnabled) {
-    // The window opens with the focus on the first button.
-    ASSERT_TRUE(FocusReaches(disable_));
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(group_));
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(enable_));
-    PressKey(VK_TAB, true);
-    ASSERT_TRUE(FocusReaches(group_));
-    PressKey(VK_TAB, true);
-    ASSERT_TRUE(FocusReaches(disable_));
-
-    // Space clicks the focused button; the group then drops out of the order.
-    PressKey(VK_SPACE);
-    ASSERT_TRUE(Reaches({false, false, false, false, false}));
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(enable_));
-    PressKey(VK_TAB, true);
-    ASSERT_TRUE(FocusReaches(disable_));
-
-    // Enter clicks the focused button too, and the group is a stop again.
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(enable_));
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(Reaches(EnabledNone));
-    PressKey(VK_TAB, true);
-    EXPECT_TRUE(FocusReaches(group_));
-}
-
-TEST_F(MainWindow, ArrowKeysMoveTheChoiceInsideTheGroup) {
-    Click(red_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-    ASSERT_TRUE(FocusReaches(red_));
-    PressKey(VK_UP);
-    ASSERT_TRUE(Reaches(EnabledBlue));
-    EXPECT_TRUE(FocusReaches(blue_));
-    PressKey(VK_DOWN);
-    ASSERT_TRUE(Reaches(EnabledRed));
-    EXPECT_TRUE(FocusReaches(red_));
-
-    // Tab leaves the group for the next button, Shift+Tab comes back to the choice.
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(enable_));
-    PressKey(VK_TAB, true);
-    EXPECT_TRUE(FocusReaches(red_));
-}
-
-TEST_F(MainWindow, TabAndTheArrowsWithCtrlHeldMoveNothing) {
-    ASSERT_TRUE(FocusReaches(disable_));
-    // Input is handled in order: once the plain Tab after it has moved the
-    // focus one stop on, Ctrl+Tab has been handled, and did not move it.
-    PressKey(VK_TAB, false, true);
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(group_));
-    EXPECT_TRUE(IsWithin(FocusedWindow(form_), blue_));
-
-    Click(red_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-    ASSERT_TRUE(FocusReaches(red_));
-    for (WORD arrow : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT})
-        PressKey(arrow, false, true);
-    PressKey(VK_TAB);
-    ASSERT_TRUE(FocusReaches(enable_));
-    EXPECT_EQ(State(), EnabledRed);
 }
 
 TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
@@ -302,6 +212,26 @@ TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
     ASSERT_TRUE(exited) << "the program still runs after its window was closed";
     EXPECT_EQ(*status, DWORD{expected_status::Closed});
 }
+
+class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) {
+    ASSERT_TRUE(FocusReaches(Control(GetParam().StartFocus)));
+    int number = 0;
+    for (const Step& step : GetParam().Steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        Perform(step);
+        if (!step.Focus.empty()) {
+            ASSERT_TRUE(FocusReaches(Control(step.Focus)));
+        }
+        if (step.Then) {
+            ASSERT_TRUE(Reaches(*step.Then));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace blackbox

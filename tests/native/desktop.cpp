@@ -1,0 +1,135 @@
+#include "desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace native {
+
+std::string ProgramPath(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");
+    return value;
+}
+
+Process::Process(const std::string& path) {
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0)
+        throw std::runtime_error("cannot start " + path);
+}
+
+Process::~Process() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        WaitForExit(5s);
+    }
+}
+
+bool Process::Running() { return !WaitForExit(0ms).has_value(); }
+
+std::optional<int> Process::WaitForExit(std::chrono::milliseconds timeout) {
+    WaitUntil(
+        [&] {
+            if (status_) return true;
+            int raw = 0;
+            if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return true;
+        },
+        timeout);
+    return status_;
+}
+
+Accessible WaitForApplication(int pid) {
+    Accessible application;
+    WaitUntil([&] {
+        application = FindApplication(pid);
+        return static_cast<bool>(application);
+    });
+    return application;
+}
+
+Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) throw std::runtime_error("cannot open the X display");
+}
+
+Desktop::~Desktop() { XCloseDisplay(display_); }
+
+void Desktop::ClickAt(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+}
+
+void Desktop::Click(const Accessible& object) {
+    const ScreenRect rect = object.Extents();
+    ClickAt(rect.Left + rect.Width / 2, rect.Top + rect.Height / 2);
+}
+
+void Desktop::PressKey(unsigned long keysym, Modifiers held) {
+    auto key = [&](unsigned long sym, bool down) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
+    };
+    if (held.Control) key(XK_Control_L, true);
+    if (held.Shift) key(XK_Shift_L, true);
+    key(keysym, true);
+    key(keysym, false);
+    if (held.Shift) key(XK_Shift_L, false);
+    if (held.Control) key(XK_Control_L, false);
+    XFlush(display_);
+}
+
+Window Desktop::FindWindow(int pid, std::string_view title) {
+    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool ours = XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                             &format, &items, &left, &data) == Success &&
+                          data && items == 1 &&
+                          static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        char* name = nullptr;
+        if (ours && XFetchName(display_, children[i], &name) && name && title == name) found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void Desktop::RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+void Desktop::MoveResize(Window window, int left, int top, int width, int height) {
+    XMoveResizeWindow(display_, window, left, top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XFlush(display_);
+}
+
+}  // namespace native

@@ -1,0 +1,86 @@
+#pragma once
+
+// Starting a native program and working its windows from outside, as a user
+// would: real X input events (XTest), and what a window manager sends.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "accessible.h"
+
+namespace native {
+
+using namespace std::chrono_literals;
+
+// Long enough for a slow machine; a hang fails after this, not never.
+inline constexpr std::chrono::milliseconds DefaultWait = 10s;
+
+// Polls until `condition` holds; false when `timeout` runs out first.
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// The executable named by an environment variable.
+std::string ProgramPath(const char* variable);
+
+// A started program; it is killed if it still runs when this goes away.
+class Process {
+public:
+    explicit Process(const std::string& path);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    int Id() const { return pid_; }
+    bool Running();
+    // The exit status (128 + the signal, if one ended it), or nothing if the
+    // program still runs after `timeout`.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout = DefaultWait);
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
+// The program's application on the accessibility bus, once it is there.
+Accessible WaitForApplication(int pid);
+
+// The X display, for input and for what a window manager would do.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    void ClickAt(int x, int y);
+    void Click(const Accessible& object);  // at its centre
+    struct Modifiers {
+        bool Shift = false, Control = false;
+    };
+    void PressKey(unsigned long keysym, Modifiers held);
+    void PressKey(unsigned long keysym) { PressKey(keysym, {}); }
+
+    // The top-level X window of process `pid` with this title, or 0.
+    Window FindWindow(int pid, std::string_view title);
+    // What a window manager sends when the user presses the close box.
+    void RequestClose(Window window);
+    // What a window manager does when the user moves or resizes a window.
+    void MoveResize(Window window, int left, int top, int width, int height);
+
+private:
+    Display* display_;
+};
+
+}  // namespace native

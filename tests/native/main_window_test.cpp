@@ -1,0 +1,203 @@
+// The native program's window, seen through the accessibility bus and driven
+// with real X input, case by case from the table the Wine suite reads too.
+
+#include <X11/keysym.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktop.h"
+#include "program_cases.h"
+
+namespace native {
+namespace {
+
+using namespace program_cases;
+using ::testing::ElementsAre;
+
+std::vector<std::string> Names(const std::vector<Accessible>& objects) {
+    std::vector<std::string> names;
+    for (const Accessible& object : objects)
+        names.push_back(object.Name());
+    return names;
+}
+
+std::vector<AtspiRole> Roles(const std::vector<Accessible>& objects) {
+    std::vector<AtspiRole> roles;
+    for (const Accessible& object : objects)
+        roles.push_back(object.Role());
+    return roles;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::make_unique<Process>(ProgramPath("RADIOGROUP_EXE"));
+        application_ = WaitForApplication(program_->Id());
+        ASSERT_TRUE(application_) << "the program did not appear on the accessibility bus";
+        ASSERT_TRUE(WaitUntil([&] {
+            return (form_ = FindDescendant(application_, FormCaption, ATSPI_ROLE_FRAME));
+        })) << "no window named Form1 appeared";
+        disable_ = FindDescendant(form_, DisableButton, ATSPI_ROLE_PUSH_BUTTON);
+        enable_ = FindDescendant(form_, EnableButton, ATSPI_ROLE_PUSH_BUTTON);
+        group_ = FindDescendant(form_, Group);
+        blue_ = FindDescendant(group_, Blue, ATSPI_ROLE_RADIO_BUTTON);
+        red_ = FindDescendant(group_, Red, ATSPI_ROLE_RADIO_BUTTON);
+        ASSERT_TRUE(disable_ && enable_ && group_ && blue_ && red_) << "a control is missing";
+        window_ = desktop_.FindWindow(program_->Id(), std::string(FormCaption));
+        ASSERT_NE(window_, 0u) << "no X window titled Form1";
+    }
+
+    void TearDown() override {
+        if (program_->Running()) {
+            desktop_.RequestClose(window_);
+            program_->WaitForExit(5s);
+        }
+    }
+
+    GroupState State() const {
+        return {group_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_ENABLED),
+                red_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_CHECKED), red_.Has(ATSPI_STATE_CHECKED)};
+    }
+
+    ::testing::AssertionResult Reaches(const GroupState& expected) const {
+        if (WaitUntil([&] { return State() == expected; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected " << expected << ", still " << State();
+    }
+
+    ::testing::AssertionResult FocusReaches(const Accessible& expected) const {
+        if (WaitUntil([&] { return HoldsFocus(expected); })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the focus did not reach \"" << expected.Name()
+                                             << "\"; it is on \"" << FocusedDescendant(form_).Name() << "\"";
+    }
+
+    const Accessible& Control(std::string_view caption) const {
+        for (const Accessible* control : {&disable_, &enable_, &group_, &blue_, &red_})
+            if (control->Name() == caption) return *control;
+        throw std::invalid_argument("no control " + std::string(caption));
+    }
+
+    // One of the table's actions, as real X input.
+    void Perform(const Step& step) {
+        constexpr Desktop::Modifiers shift{.Shift = true}, ctrl{.Control = true};
+        switch (step.Do) {
+            case Action::Click:
+                return desktop_.Click(Control(step.On));
+            case Action::Tab:
+                return desktop_.PressKey(XK_Tab);
+            case Action::ShiftTab:
+                return desktop_.PressKey(XK_Tab, shift);
+            case Action::CtrlTab:
+                return desktop_.PressKey(XK_Tab, ctrl);
+            case Action::Space:
+                return desktop_.PressKey(XK_space);
+            case Action::Enter:
+                return desktop_.PressKey(XK_Return);
+            case Action::Up:
+                return desktop_.PressKey(XK_Up);
+            case Action::Down:
+                return desktop_.PressKey(XK_Down);
+            case Action::CtrlUp:
+                return desktop_.PressKey(XK_Up, ctrl);
+            case Action::CtrlDown:
+                return desktop_.PressKey(XK_Down, ctrl);
+            case Action::CtrlLeft:
+                return desktop_.PressKey(XK_Left, ctrl);
+            case Action::CtrlRight:
+                return desktop_.PressKey(XK_Right, ctrl);
+        }
+    }
+
+    Desktop desktop_;
+    std::unique_ptr<Process> program_;
+    Accessible application_, form_, disable_, enable_, group_, blue_, red_;
+    Window window_ = 0;
+};
+
+TEST_F(MainWindow, OpensAtItsPlaceWithItsSizeAndCaption) {
+    EXPECT_EQ(form_.Extents(), (ScreenRect{FormLeft, FormTop, ClientWidth, ClientHeight}));
+    EXPECT_THAT(Roles(application_.Children()), ElementsAre(ATSPI_ROLE_FRAME)) << "another window or dialog";
+    EXPECT_TRUE(form_.Has(ATSPI_STATE_ACTIVE));
+}
+
+TEST_F(MainWindow, HoldsItsControlsInCreationOrderWithTheChoicesInsideTheGroup) {
+    EXPECT_THAT(Names(form_.Children()), ElementsAre(FormChildren[0], FormChildren[1], FormChildren[2]));
+    EXPECT_THAT(Roles(form_.Children()),
+                ElementsAre(ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_PANEL, ATSPI_ROLE_PUSH_BUTTON));
+    EXPECT_THAT(Names(group_.Children()), ElementsAre(GroupChildren[0], GroupChildren[1]));
+    EXPECT_THAT(Roles(group_.Children()), ElementsAre(ATSPI_ROLE_RADIO_BUTTON, ATSPI_ROLE_RADIO_BUTTON));
+
+    // "Blue" stands above "Red", both within the group's frame.
+    const ScreenRect group = group_.Extents(), blue = blue_.Extents(), red = red_.Extents();
+    EXPECT_LE(blue.Bottom(), red.Top);
+    for (const ScreenRect& choice : {blue, red}) {
+        EXPECT_GT(choice.Left, group.Left);
+        EXPECT_LT(choice.Right(), group.Right());
+        EXPECT_GT(choice.Top, group.Top);
+        EXPECT_LT(choice.Bottom(), group.Bottom());
+    }
+}
+
+TEST_F(MainWindow, StartsEnabledWithNothingSelected) {
+    EXPECT_EQ(State(), EnabledNone);
+    EXPECT_TRUE(disable_.Has(ATSPI_STATE_ENABLED));
+    EXPECT_TRUE(enable_.Has(ATSPI_STATE_ENABLED));
+}
+
+TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
+    desktop_.Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    desktop_.Click(disable_);
+    ASSERT_TRUE(Reaches(DisabledRed));
+
+    desktop_.MoveResize(window_, 200, 150, 500, 400);
+    ASSERT_TRUE(WaitUntil([&] { return form_.Extents() == ScreenRect{200, 150, 500, 400}; }));
+    desktop_.MoveResize(window_, FormLeft, FormTop, 300, 260);
+    ASSERT_TRUE(WaitUntil([&] { return form_.Extents().Left == FormLeft; }));
+    EXPECT_EQ(State(), DisabledRed);
+    EXPECT_TRUE(FindDescendant(group_, Red, ATSPI_ROLE_RADIO_BUTTON));
+
+    desktop_.Click(enable_);
+    EXPECT_TRUE(Reaches(EnabledRed));
+}
+
+TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
+    desktop_.Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    desktop_.RequestClose(window_);
+    std::optional<int> status;
+    // No other window or dialog may show up on the way out.
+    const bool exited = WaitUntil([&] {
+        for (const Accessible& window : application_.Children())
+            EXPECT_EQ(window.Role(), ATSPI_ROLE_FRAME)
+                << "a " << window.RoleName() << " named " << window.Name();
+        status = program_->WaitForExit(0ms);
+        return status.has_value();
+    });
+    ASSERT_TRUE(exited) << "the program still runs after its window was closed";
+    EXPECT_EQ(*status, expected_status::Closed);
+}
+
+class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) {
+    ASSERT_TRUE(FocusReaches(Control(GetParam().StartFocus)));
+    int number = 0;
+    for (const Step& step : GetParam().Steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        Perform(step);
+        if (!step.Focus.empty()) {
+            ASSERT_TRUE(FocusReaches(Control(step.Focus)));
+        }
+        if (step.Then) {
+            ASSERT_TRUE(Reaches(*step.Then));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace native

@@ -1,0 +1,42 @@
+// The native program built without its window's stored description: start-up
+// fails, and the error box is all the user sees, on the accessibility bus as
+// on the screen.
+
+#include <gtest/gtest.h>
+
+#include "desktop.h"
+#include "program_cases.h"
+
+namespace native {
+namespace {
+
+using namespace program_cases;
+
+class StartupError : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
+    Desktop desktop;
+    Process program(ProgramPath("RADIOGROUP_NOFORM_EXE"));
+    const Accessible application = WaitForApplication(program.Id());
+    ASSERT_TRUE(application) << "the program did not appear on the accessibility bus";
+    Accessible box;
+    ASSERT_TRUE(WaitUntil([&] { return (box = FindDescendant(application, NoFormTitle, ATSPI_ROLE_ALERT)); }))
+        << "no error box appeared";
+
+    EXPECT_EQ(application.Children().size(), 1u) << "another window is shown";
+    EXPECT_TRUE(FindDescendant(box, NoFormText, ATSPI_ROLE_LABEL)) << "the box does not say what failed";
+    const Accessible ok = FindDescendant(box, OkCaption, ATSPI_ROLE_PUSH_BUTTON);
+    const Accessible cancel = FindDescendant(box, CancelCaption, ATSPI_ROLE_PUSH_BUTTON);
+    ASSERT_TRUE(ok && cancel) << "the box lacks OK or Cancel";
+
+    desktop.Click(GetParam().Button == OkCaption ? ok : cancel);
+    const std::optional<int> status = program.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after " << GetParam().Button;
+    EXPECT_EQ(*status, GetParam().ExitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartupError, ::testing::ValuesIn(StartupAnswers),
+                         [](const auto& info) { return std::string(info.param.Button); });
+
+}  // namespace
+}  // namespace native

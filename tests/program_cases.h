@@ -1,0 +1,181 @@
+#pragma once
+
+// What the program shows and how it answers a user, as one table that the
+// black-box tests of every build read: the Windows build under Wine and the
+// native build through the accessibility bus. Each suite only knows how to
+// act and how to look; the cases are here.
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "expected_status.h"
+
+namespace program_cases {
+
+// The main window as it opens: where it stands, its client size, its caption.
+inline constexpr std::string_view FormCaption = "Form1";
+inline constexpr int FormLeft = 350, FormTop = 216, ClientWidth = 320, ClientHeight = 240;
+
+// The controls by caption.
+inline constexpr std::string_view DisableButton = "Enabled=false";
+inline constexpr std::string_view EnableButton = "Enabled=true";
+inline constexpr std::string_view Group = "Radiogroup1";
+inline constexpr std::string_view Blue = "Blue";
+inline constexpr std::string_view Red = "Red";
+// The form's children in creation order, which is their sibling order; the
+// group's choices, top to bottom.
+inline constexpr std::array FormChildren{DisableButton, Group, EnableButton};
+inline constexpr std::array GroupChildren{Blue, Red};
+
+// What the user can see of the radio group.
+struct GroupState {
+    bool GroupEnabled, BlueEnabled, RedEnabled, BlueChecked, RedChecked;
+    friend bool operator==(const GroupState&, const GroupState&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const GroupState& s) {
+        return out << "{group " << (s.GroupEnabled ? "enabled" : "disabled") << ", Blue "
+                   << (s.BlueEnabled ? "enabled" : "disabled") << (s.BlueChecked ? " checked" : "")
+                   << ", Red " << (s.RedEnabled ? "enabled" : "disabled") << (s.RedChecked ? " checked" : "")
+                   << "}";
+    }
+};
+
+inline constexpr GroupState EnabledNone{true, true, true, false, false};
+inline constexpr GroupState EnabledBlue{true, true, true, true, false};
+inline constexpr GroupState EnabledRed{true, true, true, false, true};
+inline constexpr GroupState DisabledNone{false, false, false, false, false};
+inline constexpr GroupState DisabledRed{false, false, false, false, true};
+
+// One thing the user does: a click on the control with this caption, or a
+// key pressed (with Shift or Ctrl held, where the name says so).
+enum class Action {
+    Click,
+    Tab,
+    ShiftTab,
+    CtrlTab,
+    Space,
+    Enter,
+    Up,
+    Down,
+    CtrlUp,
+    CtrlDown,
+    CtrlLeft,
+    CtrlRight
+};
+
+// An action and what the window must show after it: the group's state,
+// the control holding the focus (the group, for either of its choices), or
+// both. Input is handled in order, so once a later step shows its effect,
+// the steps before it have been handled too.
+struct Step {
+    Action Do;
+    std::string_view On = {};
+    std::optional<GroupState> Then = {};
+    std::string_view Focus = {};
+};
+
+struct Scenario {
+    std::string_view Name;
+    // The focus as the window opens, before the first step.
+    std::string_view StartFocus;
+    std::span<const Step> Steps;
+    friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.Name; }
+};
+
+namespace steps {
+using enum Action;
+
+inline constexpr Step ChoicesExcludeEachOther[] = {
+    // "Enabled=true" on an enabled group changes nothing: the click after it still selects.
+    {Click, EnableButton},
+    {Click, Blue, EnabledBlue, Blue},
+    // Clicking the chosen one again keeps it chosen.
+    {Click, Blue},
+    {Click, EnableButton, EnabledBlue, EnableButton},
+    {Click, Red, EnabledRed},
+    {Click, Blue, EnabledBlue},
+};
+
+inline constexpr Step DisablingKeepsTheSelection[] = {
+    {Click, Red, EnabledRed},
+    {Click, DisableButton, DisabledRed},
+    // A second "Enabled=false" and a click on a disabled choice change
+    // nothing: one "Enabled=true" brings the group back, still with "Red".
+    {Click, DisableButton},
+    {Click, Blue},
+    {Click, EnableButton, EnabledRed},
+    // The choices respond again.
+    {Click, Blue, EnabledBlue},
+    {Click, Red, EnabledRed},
+};
+
+inline constexpr Step TabOrderFollowsTheGroupsState[] = {
+    {Tab, {}, std::nullopt, Group},
+    {Tab, {}, std::nullopt, EnableButton},
+    {ShiftTab, {}, std::nullopt, Group},
+    {ShiftTab, {}, std::nullopt, DisableButton},
+    // Space clicks the focused button; the group then drops out of the order.
+    {Space, {}, DisabledNone},
+    {Tab, {}, std::nullopt, EnableButton},
+    {ShiftTab, {}, std::nullopt, DisableButton},
+    // Enter clicks the focused button too, and the group is a stop again.
+    {Tab, {}, std::nullopt, EnableButton},
+    {Enter, {}, EnabledNone},
+    {ShiftTab, {}, std::nullopt, Group},
+};
+
+inline constexpr Step ArrowKeysMoveTheChoice[] = {
+    {Click, Red, EnabledRed, Red},
+    {Up, {}, EnabledBlue, Blue},
+    {Down, {}, EnabledRed, Red},
+    // Tab leaves the group for the next button, Shift+Tab comes back to the choice.
+    {Tab, {}, std::nullopt, EnableButton},
+    {ShiftTab, {}, std::nullopt, Red},
+};
+
+inline constexpr Step CtrlHeldMovesNothing[] = {
+    // Once the plain Tab after it has moved the focus one stop on, Ctrl+Tab
+    // has been handled, and did not move it.
+    {CtrlTab},
+    {Tab, {}, std::nullopt, Blue},
+    {Click, Red, EnabledRed, Red},
+    {CtrlUp},
+    {CtrlDown},
+    {CtrlLeft},
+    {CtrlRight},
+    {Tab, {}, EnabledRed, EnableButton},
+};
+}  // namespace steps
+
+inline constexpr Scenario Scenarios[] = {
+    {"ChoicesExcludeEachOtherAndStaySelected", DisableButton, steps::ChoicesExcludeEachOther},
+    {"DisablingKeepsTheSelectionAndIgnoresTheChoicesUntilEnabledAgain", DisableButton,
+     steps::DisablingKeepsTheSelection},
+    {"TabOrderRunsThroughTheGroupOnlyWhileItIsEnabled", DisableButton, steps::TabOrderFollowsTheGroupsState},
+    {"ArrowKeysMoveTheChoiceInsideTheGroup", DisableButton, steps::ArrowKeysMoveTheChoice},
+    {"TabAndTheArrowsWithCtrlHeldMoveNothing", DisableButton, steps::CtrlHeldMovesNothing},
+};
+
+// The program built without its window's description: the error box.
+inline constexpr std::string_view NoFormTitle = "radiogroup-noform";
+inline constexpr std::string_view NoFormText =
+    "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used. "
+    "See the global variable RequireDerivedFormResource.\n"
+    "\n"
+    "Press OK to ignore and risk data corruption.\n"
+    "Press Cancel to kill the program.";
+inline constexpr std::string_view OkCaption = "OK", CancelCaption = "Cancel";
+
+struct Answer {
+    std::string_view Button;
+    int ExitStatus;
+    friend void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.Button; }
+};
+inline constexpr Answer StartupAnswers[] = {
+    {OkCaption, expected_status::FailedStartUp},
+    {CancelCaption, expected_status::FailedStartUp},
+};
+
+}  // namespace program_cases
