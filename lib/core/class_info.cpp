@@ -1,13 +1,19 @@
 #include "core/class_info.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace cl {
 
 bool SameText(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        // Equal but for the case bit, and a letter.
+        if ((x ^ y) != 0x20 || unsigned((x | 0x20) - 'a') > 'z' - 'a') return false;
+    }
+    return true;
 }
 
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory create,
@@ -30,11 +36,13 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
 }
 
 namespace {
+// Cheap rather than thorough: the length and three case-folded characters.
+// Names that share them are told apart by comparing.
 std::uint32_t FoldedHash(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : name)
-        hash = (hash ^ std::uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)) * 16777619u;
-    return hash;
+    if (name.empty()) return 0;
+    auto fold = [](char c) { return std::uint32_t(std::uint8_t(c) | 0x20); };
+    return std::uint32_t(name.size()) << 24 | fold(name.front()) << 16 | fold(name[name.size() / 2]) << 8 |
+           fold(name.back());
 }
 }  // namespace
 

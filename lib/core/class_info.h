@@ -71,7 +71,7 @@ struct PropertyInfo {
     std::string_view Name;
     PropertyType Type;
     std::span<const std::string_view> EnumNames;  // value i is named EnumNames[i]
-    std::function<void(TPersistent& self, PropertyValue value)> Write;
+    std::function<void(TPersistent& self, PropertyValue&& value)> Write;
     std::function<TPersistent&(TPersistent& self)> Object;
     const TClassInfo& (*ObjectClass)() = nullptr;
 };
@@ -153,7 +153,7 @@ MethodInfo Method(std::string_view name, void (C::*method)(TObject*)) {
 template <class C, class T>
 PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
     using V = std::remove_cvref_t<T>;
-    auto write = [set](TPersistent& self, PropertyValue value) {
+    auto write = [set](TPersistent& self, PropertyValue&& value) {
         auto& object = static_cast<C&>(self);
         if constexpr (std::is_same_v<V, bool>)
             (object.*set)(std::get<bool>(value));
@@ -182,7 +182,7 @@ PropertyInfo Property(std::string_view name, void (C::*set)(TSet<E>),
     return {name,
             PropertyType::Set,
             names,
-            [set](TPersistent& self, PropertyValue value) {
+            [set](TPersistent& self, PropertyValue&& value) {
                 (static_cast<C&>(self).*set)(TSet<E>::FromMask(std::uint32_t(std::get<std::int64_t>(value))));
             },
             {}};
@@ -194,7 +194,7 @@ requires std::is_enum_v<E> PropertyInfo Property(std::string_view name, void (C:
     return {name,
             PropertyType::Enumeration,
             names,
-            [set](TPersistent& self, PropertyValue value) {
+            [set](TPersistent& self, PropertyValue&& value) {
                 (static_cast<C&>(self).*set)(static_cast<E>(std::get<std::int64_t>(value)));
             },
             {}};

@@ -399,9 +399,9 @@ private:
             Fail("invalid object name \"" + std::string(name) + "\"", nameOffset);
         object.Name = name;
         objects_[depth_++] = &object;
-        // Most objects have fewer properties than this; reserving saves
-        // the copies of a growing vector.
-        object.Properties.reserve(24);
+        // Most objects have fewer properties than this; reserving saves the
+        // copies of a growing vector, and a block this small is quick to get.
+        object.Properties.reserve(11);
         Properties(object.Properties, depth);
         if (Peek("a child object or the end of the children") != 0) object.Children.reserve(4);
         while (Peek("a child object or the end of the children") != 0)

@@ -35,7 +35,11 @@ class FormBinder {
 public:
     FormBinder(const TClassInfo& rootClass, TComponent* root, const TClassRegistry& classes,
                std::string_view fileName)
-        : rootClass_(rootClass), root_(root), classes_(classes), fileName_(fileName) {}
+        : rootClass_(rootClass), root_(root), classes_(classes), fileName_(fileName) {
+        objects_.reserve(8);
+        names_.reserve(8);
+        created_.reserve(8);
+    }
 
     void Bind(const FormObject& form) {
         objects_.push_back(&form);
