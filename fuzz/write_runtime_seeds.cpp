@@ -8,9 +8,11 @@
 
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
+#include "runtime/pe_debug_info.h"
 
 namespace {
 
+using namespace cl;
 using namespace cl::test;
 
 void Write(const std::filesystem::path& file, const Bytes& bytes) {
@@ -32,6 +34,18 @@ Bytes LineInput(const Bytes& lineStr, const Bytes& str, const Bytes& line) {
     Append(input, lineStr.size(), 2);
     Append(input, str.size(), 2);
     return Concat({input, lineStr, str, line});
+}
+
+// A seed that resolves no line would leave the line lookup to chance.
+bool ResolvesALine(const Bytes& file, std::uint64_t address) {
+    pe::FileView view{file.size(), [&file](std::uint64_t offset, std::span<std::byte> out) {
+                          std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), out.size(),
+                                      out.begin());
+                          return true;
+                      }};
+    std::string error;
+    const auto image = pe::PeFile::Open(std::move(view), error);
+    return image && pe::DebugInfo::Load(*image).Resolve(address).has_value();
 }
 
 }  // namespace
@@ -61,10 +75,16 @@ int main(int argc, char** argv) {
     image.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}},
                      {"main", 0x0, 1, 0x20, 2, {}},
                      {"static_helper", 0x30, 1, 0x20, 3, {Bytes(18)}}};
-    Write(corpus / "pe_debug_info" / "pe32plus", image.Build());
+    const Bytes pe32plus = image.Build();
     image.pe32Plus = false;
     image.imageBase = 0x400000;
     image.sections[1].data = v4;
-    Write(corpus / "pe_debug_info" / "pe32", image.Build());
+    const Bytes pe32 = image.Build();
+    if (!ResolvesALine(pe32plus, 0x140001017) || !ResolvesALine(pe32, 0x140001000)) {
+        std::cerr << "write_runtime_seeds: a seed image resolves no line\n";
+        return 1;
+    }
+    Write(corpus / "pe_debug_info" / "pe32plus", pe32plus);
+    Write(corpus / "pe_debug_info" / "pe32", pe32);
     return 0;
 }

@@ -9,6 +9,8 @@
 #
 # --seconds  time per target (default 20); --workers  parallel fuzzing
 # processes per target (default 1); targets default to all of fuzz/corpus/.
+# It prints per target the executions of all workers together, their rate
+# over the wall-clock time, and the number of findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +21,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --workers) workers=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -47,12 +49,14 @@ for target in "${targets[@]}"; do
   parallel=()
   [ "$workers" -gt 1 ] && parallel=(-fork="$workers")
   status=0
+  begin=$(date +%s)
   "$fuzzer" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 ||
     status=$?
   # The last status line counts every execution, in one process or across workers.
   runs=$(grep -aoE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')
-  rate=$(grep -aoE 'exec/s: [0-9]+' "$log" | tail -n1 | grep -oE '[0-9]+' || true)
+  elapsed=$(($(date +%s) - begin))
+  rate=$((${runs:-0} / (elapsed > 0 ? elapsed : 1)))
   found=$(find "$artifacts" -type f -newer "$started" | wc -l)
   printf '%-20s %12s %9s  %s\n' "$target" "${runs:-?}" "${rate:-?}" "$found"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
