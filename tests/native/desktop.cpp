@@ -65,6 +65,11 @@ Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
 
 Desktop::~Desktop() { XCloseDisplay(display_); }
 
+void Desktop::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+}
+
 void Desktop::ClickAt(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
@@ -90,28 +95,35 @@ void Desktop::PressKey(unsigned long keysym, Modifiers held) {
     XFlush(display_);
 }
 
+// Searches the tree, since a window manager puts each top-level window
+// inside a frame of its own.
 Window Desktop::FindWindow(int pid, std::string_view title) {
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    std::vector<Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, left = 0;
         unsigned char* data = nullptr;
-        const bool ours = XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+        const bool ours = XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type,
                                              &format, &items, &left, &data) == Success &&
                           data && items == 1 &&
                           static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid;
         if (data) XFree(data);
         char* name = nullptr;
-        if (ours && XFetchName(display_, children[i], &name) && name && title == name) found = children[i];
+        const bool named = ours && XFetchName(display_, window, &name) && name && title == name;
         if (name) XFree(name);
+        if (named) return window;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count) && children) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
 void Desktop::RequestClose(Window window) {

@@ -64,6 +64,7 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
+    void MoveTo(int x, int y);
     void ClickAt(int x, int y);
     void Click(const Accessible& object);  // at its centre
     struct Modifiers {
