@@ -82,28 +82,34 @@ public:
     explicit StreamParser(std::span<const std::byte> data)
         : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()) {}
 
+    // Reading stops at the first error: it is recorded, every read after it
+    // finds nothing, so that each loop ends, and only here is it raised.
+    // One throw through two frames keeps rejecting a stream cheap.
     FormObject Parse() {
         if (size_ > kMaxFormStreamSize)
             Fail(0, "stream of ", size_, " bytes is larger than the limit of ", kMaxFormStreamSize);
-        Need(sizeof kSignature, "the signature");
-        if (std::memcmp(data_, kSignature, sizeof kSignature) != 0) Fail(0, "bad signature, expected TPF0");
+        else if (Need(sizeof kSignature, "the signature") &&
+                 std::memcmp(data_, kSignature, sizeof kSignature) != 0)
+            Fail(0, "bad signature, expected TPF0");
+        if (failed_) throw EStreamError(message_);
         pos_ = sizeof kSignature;
         FormObject root;
         Object(root, 1);
-        if (pos_ != size_) Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
+        if (!failed_ && pos_ != size_)
+            Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
+        if (failed_) throw EStreamError(message_);
         return root;
     }
 
 private:
-    // Raises the error at `offset`, its message made of `parts` (text and
-    // numbers). The message is put together once, in members: with no
-    // local to destroy on the way out, the exception passes the parser's
-    // frames without stopping, which keeps rejecting a stream cheap.
+    // Records the first error, at `offset`, its message made of `parts`
+    // (text and numbers), and ends the reading.
     template <class... Parts>
-    [[noreturn, gnu::noinline, gnu::cold]] void Fail(std::size_t offset, const Parts&... parts) const {
-        what_.clear();
-        (Append(what_, parts), ...);
-        Throw(offset);
+    [[gnu::noinline, gnu::cold]] void Fail(std::size_t offset, const Parts&... parts) {
+        if (failed_) return;
+        std::string what;
+        (Append(what, parts), ...);
+        Record(what, offset);
     }
 
     template <class T>
@@ -116,45 +122,51 @@ private:
         }
     }
 
-    [[noreturn, gnu::noinline, gnu::cold]] void Throw(std::size_t offset) const {
-        path_.clear();
+    [[gnu::noinline, gnu::cold]] void Record(std::string_view what, std::size_t offset) {
+        std::string path;
         for (const FormObject* object : std::span(objects_).first(depth_)) {
-            if (!path_.empty()) path_ += '.';
+            if (!path.empty()) path += '.';
             if (object->Name.empty())
-                path_.append("<").append(object->ClassName).append(">");
+                path.append("<").append(object->ClassName).append(">");
             else
-                path_ += object->Name;
+                path += object->Name;
         }
         message_ = detail::FormErrorMessage(
-            what_, {.Path = path_,
-                    .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
-                                               : std::string_view(),
-                    .Position = {offset}});
-        throw EStreamError(message_);
+            what, {.Path = path,
+                   .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
+                                              : std::string_view(),
+                   .Position = {offset}});
+        failed_ = true;
+        pos_ = size_;
     }
 
-    void Need(std::size_t count, std::string_view what) const {
-        if (count > size_ - pos_) [[unlikely]]
+    // What is left to read; nothing once an error is recorded.
+    std::size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
+
+    bool Need(std::size_t count, std::string_view what) {
+        if (count > Remaining()) [[unlikely]] {
             Truncated(count, what);
+            return false;
+        }
+        return true;
     }
 
-    [[noreturn, gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) const {
-        Fail(pos_, "truncated stream: ", what, " needs ", count, " bytes, ", size_ - pos_, " remain");
+    [[gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) {
+        Fail(pos_, "truncated stream: ", what, " needs ", count, " bytes, ", Remaining(), " remain");
     }
 
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
+    std::uint8_t Peek(std::string_view what) {
+        if (!Need(1, what)) return 0;
         return data_[pos_];
     }
 
     std::uint8_t Byte(std::string_view what) {
-        std::uint8_t b = Peek(what);
-        ++pos_;
-        return b;
+        if (!Need(1, what)) return 0;
+        return data_[pos_++];
     }
 
     std::uint64_t Unsigned(std::size_t size, std::string_view what) {
-        Need(size, what);
+        if (!Need(size, what)) return 0;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < size; ++i)
             value |= std::uint64_t(data_[pos_ + i]) << (8 * i);
@@ -178,15 +190,17 @@ private:
     std::string_view Counted(std::size_t lengthSize, std::size_t unit, std::string_view what) {
         std::size_t start = pos_;
         std::uint64_t length = Unsigned(lengthSize, what);
-        if (length > (size_ - pos_) / unit) [[unlikely]]
+        if (length > Remaining() / unit) [[unlikely]] {
             Fail(start, "length ", length, " of ", what, " runs past the end of the stream");
+            return {};
+        }
         return View(static_cast<std::size_t>(length) * unit);
     }
 
     std::string_view ShortString(std::string_view what) {
-        Need(1, what);
+        if (!Need(1, what)) return {};
         std::size_t length = data_[pos_];
-        if (length >= size_ - pos_) [[unlikely]]
+        if (length >= Remaining()) [[unlikely]]
             return Counted(1, 1, what);  // to fail with the same message
         ++pos_;
         return View(length);
@@ -246,8 +260,8 @@ private:
     }
 
     FormExtended Extended(std::size_t offset) {
-        Need(10, "an extended value");
         FormExtended value;
+        if (!Need(10, "an extended value")) return value;
         std::memcpy(value.Bits.data(), data_ + pos_, 10);
         pos_ += 10;
         int exponent = (value.Bits[8] | (value.Bits[9] << 8)) & 0x7FFF;
@@ -288,8 +302,11 @@ private:
     }
 
     FormCollection Collection(std::size_t depth, std::size_t offset) {
-        if (depth >= kMaxFormDepth) Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
         FormCollection collection;
+        if (depth >= kMaxFormDepth) {
+            Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
+            return collection;
+        }
         while (Peek("a collection item or the end of the collection") != 0) {
             if (collection.Items.size() >= kMaxFormListSize)
                 Fail(pos_, "collection of more than ", kMaxFormListSize, " items");
@@ -317,7 +334,8 @@ private:
         std::uint8_t tag = Byte("a value tag");
         switch (static_cast<FormTag>(tag)) {
             case FormTag::List: {
-                if (depth >= kMaxFormDepth) Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
+                if (depth >= kMaxFormDepth)
+                    return Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
                 FormList& list = out.Value.emplace<FormList>();
                 if (Peek("a list value") != 0) list.reserve(4);
                 while (Peek("a list value") != 0) {
@@ -375,12 +393,13 @@ private:
             case FormTag::Collection:
                 return Put(out, Collection(depth, offset));
             case FormTag::End:
-                Fail(offset, "a value is missing: tag 0 (end of list) outside a list");
+                if (failed_) return;  // the tag read as nothing
+                return Fail(offset, "a value is missing: tag 0 (end of list) outside a list");
             default:
                 break;
         }
         std::string_view name = TagName(tag);
-        if (name.empty()) Fail(offset, "unknown value tag ", tag);
+        if (name.empty()) return Fail(offset, "unknown value tag ", tag);
         Fail(offset, "unsupported value tag ", tag, " (", name, ")");
     }
 
@@ -402,7 +421,7 @@ private:
 
     void Object(FormObject& object, std::size_t depth) {
         object.Offset = pos_;
-        if (depth > kMaxFormDepth) Fail(pos_, "nesting deeper than ", kMaxFormDepth, " levels");
+        if (depth > kMaxFormDepth) return Fail(pos_, "nesting deeper than ", kMaxFormDepth, " levels");
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
             Fail(pos_, "object flags ", flags & 0x0F,
                  " (inherited, child position or inline objects) are not supported");
@@ -429,7 +448,8 @@ private:
     // The objects being read, for messages; ancestors stay in place while
     // their descendants are read.
     std::array<const FormObject*, kMaxFormDepth + 1> objects_{};
-    mutable std::string what_, path_, message_;  // an error's, put together once
+    bool failed_ = false;
+    std::string message_;  // the first error's
     std::size_t depth_ = 0;
     struct PropertyPlace {
         const std::vector<FormProperty>* List = nullptr;
