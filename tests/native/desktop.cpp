@@ -126,6 +126,33 @@ Window Desktop::FindWindow(int pid, std::string_view title) {
     return 0;
 }
 
+std::vector<Desktop::Icon> Desktop::WindowIcons(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<Icon> icons;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1L << 24, False,
+                           XA_CARDINAL, &type, &format, &items, &left, &data) != Success ||
+        !data)
+        return icons;
+    // 32-bit properties come as longs: width, height, then the pixels, per image.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; at + 2 <= items;) {
+        Icon icon{static_cast<int>(values[at]), static_cast<int>(values[at + 1]), {}};
+        const unsigned long count =
+            static_cast<unsigned long>(icon.Width) * static_cast<unsigned long>(icon.Height);
+        at += 2;
+        if (at + count > items) break;
+        for (unsigned long i = 0; i < count; ++i)
+            icon.Argb.push_back(static_cast<std::uint32_t>(values[at + i]));
+        at += count;
+        icons.push_back(std::move(icon));
+    }
+    XFree(data);
+    return icons;
+}
+
 void Desktop::RequestClose(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

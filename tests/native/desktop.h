@@ -6,10 +6,12 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "accessible.h"
 
@@ -75,6 +77,13 @@ public:
 
     // The top-level X window of process `pid` with this title, or 0.
     Window FindWindow(int pid, std::string_view title);
+    // The icon images a window offers the window manager and task bars
+    // (_NET_WM_ICON), as rows of ARGB pixels.
+    struct Icon {
+        int Width = 0, Height = 0;
+        std::vector<std::uint32_t> Argb;
+    };
+    std::vector<Icon> WindowIcons(Window window);
     // What a window manager sends when the user presses the close box.
     void RequestClose(Window window);
     // What a window manager does when the user moves or resizes a window.
