@@ -153,6 +153,12 @@ std::vector<Desktop::Icon> Desktop::WindowIcons(Window window) {
     return icons;
 }
 
+void Desktop::Activate(Window window) {
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XFlush(display_);
+}
+
 void Desktop::RequestClose(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -84,6 +84,8 @@ public:
         std::vector<std::uint32_t> Argb;
     };
     std::vector<Icon> WindowIcons(Window window);
+    // What a window manager does when the user brings a window to the front.
+    void Activate(Window window);
     // What a window manager sends when the user presses the close box.
     void RequestClose(Window window);
     // What a window manager does when the user moves or resizes a window.
