@@ -363,25 +363,31 @@ TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
     EXPECT_EQ(form->ClientRect(), (Rect{0, 0, 400, 300}));
 }
 
+// Out of the call that waits for an event, as the application's loop uses,
+// and out of the one that only dispatches what is queued.
 TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
     Recorder events;
     events.ThrowOnClick = true;
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
     auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
-    Driver().Click(*button);
-    std::string raised;
-    Within([&] {
-        try {
-            Widgets().ProcessMessages();
-        } catch (const std::runtime_error& error) {
-            raised = error.what();
-        }
-        return !raised.empty();
-    });
-    EXPECT_EQ(raised, "raised by a click handler");
-    EXPECT_EQ(events.Clicks, 1);
-    EXPECT_NO_THROW(Widgets().ProcessMessages());
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "HandleMessage" : "ProcessMessages");
+        const int before = events.Clicks;
+        Driver().Click(*button);
+        std::string raised;
+        Within([&] {
+            try {
+                waiting ? Widgets().HandleMessage() : Widgets().ProcessMessages();
+            } catch (const std::runtime_error& error) {
+                raised = error.what();
+            }
+            return !raised.empty();
+        });
+        EXPECT_EQ(raised, "raised by a click handler");
+        EXPECT_EQ(events.Clicks, before + 1);
+        EXPECT_NO_THROW(Widgets().ProcessMessages());
+    }
 }
 
 // As a handler that frees a control or closes a form may do.
