@@ -25,7 +25,7 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds="$2"; shift 2 ;;
         --ours) ours="$2"; shift 2 ;;
         --smoke) smoke=1; runs=2; rounds=1; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench/startup.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done

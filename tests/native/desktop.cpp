@@ -95,6 +95,20 @@ void Desktop::PressKey(unsigned long keysym, Modifiers held) {
     XFlush(display_);
 }
 
+std::vector<std::uint32_t> Desktop::Pixels(const ScreenRect& area) {
+    std::vector<std::uint32_t> pixels;
+    if (area.Width <= 0 || area.Height <= 0) return pixels;
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), area.Left, area.Top,
+                  static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < area.Height; ++y)
+        for (int x = 0; x < area.Width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
 // Searches the tree, since a window manager puts each top-level window
 // inside a frame of its own.
 Window Desktop::FindWindow(int pid, std::string_view title) {
@@ -151,6 +165,12 @@ std::vector<Desktop::Icon> Desktop::WindowIcons(Window window) {
     }
     XFree(data);
     return icons;
+}
+
+void Desktop::Activate(Window window) {
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XFlush(display_);
 }
 
 void Desktop::RequestClose(Window window) {

@@ -75,6 +75,9 @@ public:
     void PressKey(unsigned long keysym, Modifiers held);
     void PressKey(unsigned long keysym) { PressKey(keysym, {}); }
 
+    // What the screen shows in `area`, as 0xRRGGBB pixels, row by row.
+    std::vector<std::uint32_t> Pixels(const ScreenRect& area);
+
     // The top-level X window of process `pid` with this title, or 0.
     Window FindWindow(int pid, std::string_view title);
     // The icon images a window offers the window manager and task bars
@@ -84,6 +87,8 @@ public:
         std::vector<std::uint32_t> Argb;
     };
     std::vector<Icon> WindowIcons(Window window);
+    // What a window manager does when the user brings a window to the front.
+    void Activate(Window window);
     // What a window manager sends when the user presses the close box.
     void RequestClose(Window window);
     // What a window manager does when the user moves or resizes a window.

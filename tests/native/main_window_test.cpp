@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "desktop.h"
 #include "program_cases.h"
@@ -214,6 +216,30 @@ TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
 
     desktop_.Click(enable_);
     EXPECT_TRUE(Reaches(EnabledRed));
+}
+
+TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
+    desktop_.Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+
+    // Another program's window takes the activation, then ours gets it back.
+    // The other one is done starting once its first button has the focus.
+    Process other(ProgramPath("RADIOGROUP_EXE"));
+    const Accessible otherApplication = WaitForApplication(other.Id());
+    Accessible otherButton;
+    ASSERT_TRUE(WaitUntil([&] {
+        otherButton = FindDescendant(otherApplication, DisableButton, ATSPI_ROLE_PUSH_BUTTON);
+        return otherButton && otherButton.Has(ATSPI_STATE_FOCUSED);
+    })) << "the other window did not take the focus";
+    ASSERT_TRUE(WaitUntil([&] { return !form_.Has(ATSPI_STATE_ACTIVE); })) << "ours stayed active";
+
+    desktop_.Activate(window_);
+    ASSERT_TRUE(WaitUntil([&] { return form_.Has(ATSPI_STATE_ACTIVE); })) << "ours was not activated again";
+    EXPECT_TRUE(FocusReaches(red_));
+    EXPECT_EQ(State(), EnabledRed);
+    desktop_.RequestClose(desktop_.FindWindow(other.Id(), std::string(FormCaption)));
+    other.WaitForExit(5s);
 }
 
 TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
