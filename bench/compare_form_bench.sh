@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Compares bench/form_bench of this tree with that of a baseline commit, in
-# the same run: both are built optimized, then run alternately, and the
-# medians of each benchmark and their ratio baseline/ours are printed.
+# Compares bench/form_bench on the library of this tree and on that of a
+# baseline commit, in the same run: this tree's benchmark source is built,
+# optimized, against both, the two are run alternately, and the medians of
+# each benchmark and their ratio baseline/ours are printed.
 #
 #   bench/compare_form_bench.sh [--rounds N] [--baseline COMMIT]
 set -euo pipefail
@@ -31,6 +32,8 @@ build() {  # build SOURCE_DIR BUILD_DIR
 }
 
 git worktree add --detach "$work/baseline" "$baseline" >/dev/null 2>&1
+# The same benchmark code on both, so that only the library differs.
+cp bench/form_bench.cpp "$work/baseline/bench/form_bench.cpp"
 echo "building the baseline ($baseline) and this tree ($(git rev-parse --short HEAD)), optimized..."
 build "$work/baseline" "$work/baseline-build"
 build . build/bench-release
@@ -50,12 +53,15 @@ spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0
 
 echo
 echo "$rounds alternating runs each; median (min-max) of the real time per iteration, in ns"
-printf '%-16s %22s %22s %14s\n' benchmark baseline ours baseline/ours
+printf '%-20s %22s %22s %14s\n' benchmark baseline ours baseline/ours
 for name in $(awk -F, '$1 == "ours" { print $2 }' "$work/results" | awk '!seen[$0]++'); do
     pick() { awk -F, -v who="$1" -v name="$name" '$1 == who && $2 == name { print $3 }' "$work/results"; }
     base=$(pick baseline | median)
     ours=$(pick ours | median)
-    [[ -n $base && -n $ours ]] || continue
-    printf '%-16s %22s %22s %13.2fx\n' "$name" "$(printf '%.0f' "$base") ($(pick baseline | spread))" \
+    if [[ -z $base ]]; then  # a benchmark the baseline does not have
+        printf '%-20s %22s %22s\n' "$name" - "$(printf '%.0f' "$ours") ($(pick ours | spread))"
+        continue
+    fi
+    printf '%-20s %22s %22s %13.2fx\n' "$name" "$(printf '%.0f' "$base") ($(pick baseline | spread))" \
         "$(printf '%.0f' "$ours") ($(pick ours | spread))" "$(awk -v b="$base" -v o="$ours" 'BEGIN { print b / o }')"
 done

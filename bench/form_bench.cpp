@@ -8,6 +8,7 @@
 #include "controls/button.h"
 #include "controls/radio_group.h"
 #include "core/class_registry.h"
+#include "core/exceptions.h"
 #include "streaming/binary_format.h"
 #include "streaming/form_reader.h"
 #include "streaming/text_format.h"
@@ -31,6 +32,21 @@ void DecodeStream(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(DecodeStream);
+
+// The cost of turning a damaged stream away, message and all: a stream cut
+// short in its last object, as a fuzzer makes by the million.
+void RejectDamagedStream(benchmark::State& state) {
+    auto bytes = Description();
+    bytes.resize(bytes.size() - 40);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(cl::ReadFormStream(bytes));
+        } catch (const cl::EStreamError& error) {
+            benchmark::DoNotOptimize(error.Message().data());
+        }
+    }
+}
+BENCHMARK(RejectDamagedStream);
 
 void BuildWindow(benchmark::State& state) {
     const auto bytes = Description();

@@ -25,7 +25,7 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds="$2"; shift 2 ;;
         --ours) ours="$2"; shift 2 ;;
         --smoke) smoke=1; runs=2; rounds=1; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench/startup.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -59,7 +59,8 @@ tools/gui-session.sh wine "$driver" --runs "$runs" --rounds "$rounds" --raw "$wo
     echo "$runs runs of each program under Wine in a private X server, alternating the two;"
     echo "each run's round time is the median of $rounds rounds. \"Ours\" is \`${ours#build/win64/}\`,"
     echo "the reference is \`bench/reference\`, the same window on the bare Win32 API."
-    echo "Ratios are of the medians; the machine is shared and noisy, so compare ratios, not times."
+    echo "Ratios are of the medians, and the last column is the median of each run's ratio to the"
+    echo "reference run beside it; the machine is shared and noisy, so compare ratios, not times."
     echo
     sed 's/\r$//' "$work/summary.md"
     echo

@@ -21,6 +21,9 @@ foreach(dir ${compiler_libs} ${CMAKE_FIND_ROOT_PATH})
   string(APPEND CL_TOOLCHAIN_OBJECTS "${dir}/*(.debug_*)\n    ${dir}/*:*(.debug_*)\n    ")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/line_tables_only.ld.in ${CMAKE_BINARY_DIR}/line_tables_only.ld @ONLY)
+# Section garbage collection saves little here: the default script keeps every
+# function's unwind entry (.pdata), and with it the function, so unused code
+# goes only with whole archive members that nothing references.
 add_link_options(-Wl,--gc-sections -Wl,-T,${CMAKE_BINARY_DIR}/line_tables_only.ld)
 
 # cl_keep_line_tables_only(<target>)

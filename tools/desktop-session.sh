@@ -54,51 +54,12 @@ if [[ "${DESKTOP_SESSION_INSIDE:-}" == 1 ]]; then
     exit $?
 fi
 
-workdir="$(mktemp -d)"
-xvfb_pid=""
-command_pid=""
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    if [[ -n "$command_pid" ]]; then
-        kill -TERM "$command_pid" 2>/dev/null || true
-        wait "$command_pid" 2>/dev/null || true
-    fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$workdir"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-
-# Xvfb picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 "${DESKTOP_SESSION_SCREEN:-1280x1024x24}" -nolisten tcp \
-    3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$workdir/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 2; }
-    sleep 0.1
-done
-display_number="$(tr -dc '0-9' <"$workdir/display")"
-[[ -n "$display_number" ]] || { echo "desktop-session: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$display_number"
+source "$(dirname "$0")/private-display.sh"
+private_display_start desktop-session "${DESKTOP_SESSION_SCREEN:-1280x1024x24}"
 mkdir -m 700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export DESKTOP_SESSION_INSIDE=1
 
-set +e
 # dbus-daemon's notice that it may not raise its file limit is noise here.
-timeout --kill-after=10 "$timeout_seconds" dbus-run-session -- "$0" "$@" \
-    2> >(grep --line-buffered -v 'Failed to set fd limit' >&2) <&0 &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-set -e
-exit "$status"
+private_display_run "$timeout_seconds" dbus-run-session -- "$0" "$@" 2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)

@@ -45,40 +45,9 @@ if ! flock -w 600 9; then
     exit 2
 fi
 
-workdir="$(mktemp -d)"
-xvfb_pid=""
-command_pid=""
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    if [[ -n "$command_pid" ]]; then
-        kill -TERM "$command_pid" 2>/dev/null || true
-        wait "$command_pid" 2>/dev/null || true
-    fi
-    wineserver -k >/dev/null 2>&1 || true
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$workdir"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-
-# Xvfb picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 "${GUI_SESSION_SCREEN:-1280x1024x24}" -nolisten tcp \
-    3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$workdir/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 2; }
-    sleep 0.1
-done
-display_number="$(tr -dc '0-9' <"$workdir/display")"
-[[ -n "$display_number" ]] || { echo "gui-session: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$display_number"
+source "$(dirname "$0")/private-display.sh"
+session_cleanup() { wineserver -k >/dev/null 2>&1 || true; }
+private_display_start gui-session "${GUI_SESSION_SCREEN:-1280x1024x24}"
 
 # A server left over from an interrupted session would not see our display.
 wineserver -k >/dev/null 2>&1 || true
@@ -98,12 +67,4 @@ for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
     [[ -f "/usr/share/wine/fonts/$font" && ! -f "$fonts_dir/$font" ]] && cp "/usr/share/wine/fonts/$font" "$fonts_dir/"
 done
 
-# In the background so that a signal reaches the traps at once; stdin stays the caller's.
-set +e
-timeout --kill-after=10 "$timeout_seconds" "$@" <&0 &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-set -e
-exit "$status"
+private_display_run "$timeout_seconds" "$@"

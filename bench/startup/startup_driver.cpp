@@ -156,17 +156,22 @@ std::string Spread(const std::vector<double>& values) {
     return text;
 }
 
+// Ratios of the medians, and the median of each run's ratio to the reference run
+// next to it, which a machine whose speed drifts during the benchmark disturbs less.
 void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
-    std::printf("| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference |\n");
-    std::printf("|---|---|---|---|\n");
+    std::printf(
+        "| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference | "
+        "paired runs: median ratio |\n");
+    std::printf("|---|---|---|---|---|\n");
     for (const auto& figure : kFigures) {
-        std::vector<double> a, b;
-        for (const auto& run : ours)
-            a.push_back(run.*figure.value);
-        for (const auto& run : reference)
-            b.push_back(run.*figure.value);
-        std::printf("| %s (%s) | %s | %s | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
-                    Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5));
+        std::vector<double> a, b, paired;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            a.push_back(ours[i].*figure.value);
+            b.push_back(reference[i].*figure.value);
+            paired.push_back(a.back() / b.back());
+        }
+        std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
+                    Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
     }
 }
 

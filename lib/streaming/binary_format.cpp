@@ -2,10 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "core/exceptions.h"
 #include "streaming/form_error.h"
@@ -80,59 +82,91 @@ public:
     explicit StreamParser(std::span<const std::byte> data)
         : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()) {}
 
+    // Reading stops at the first error: it is recorded, every read after it
+    // finds nothing, so that each loop ends, and only here is it raised.
+    // One throw through two frames keeps rejecting a stream cheap.
     FormObject Parse() {
         if (size_ > kMaxFormStreamSize)
-            Fail("stream of " + Number(size_) + " bytes is larger than the limit of " +
-                     Number(kMaxFormStreamSize),
-                 0);
-        Need(sizeof kSignature, "the signature");
-        if (std::memcmp(data_, kSignature, sizeof kSignature) != 0) Fail("bad signature, expected TPF0", 0);
+            Fail(0, "stream of ", size_, " bytes is larger than the limit of ", kMaxFormStreamSize);
+        else if (Need(sizeof kSignature, "the signature") &&
+                 std::memcmp(data_, kSignature, sizeof kSignature) != 0)
+            Fail(0, "bad signature, expected TPF0");
+        if (failed_) throw EStreamError(message_);
         pos_ = sizeof kSignature;
         FormObject root;
         Object(root, 1);
-        if (pos_ != size_)
-            Fail(Number(size_ - pos_) + " bytes of unexpected data after the root object", pos_);
+        if (!failed_ && pos_ != size_)
+            Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
+        if (failed_) throw EStreamError(message_);
         return root;
     }
 
 private:
-    [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, std::size_t offset) const {
+    // Records the first error, at `offset`, its message made of `parts`
+    // (text and numbers), and ends the reading.
+    template <class... Parts>
+    [[gnu::noinline, gnu::cold]] void Fail(std::size_t offset, const Parts&... parts) {
+        if (failed_) return;
+        std::string what;
+        (Append(what, parts), ...);
+        Record(what, offset);
+    }
+
+    template <class T>
+    static void Append(std::string& out, const T& part) {
+        if constexpr (std::is_integral_v<T>) {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, part).ptr);
+        } else {
+            out.append(std::string_view(part));
+        }
+    }
+
+    [[gnu::noinline, gnu::cold]] void Record(std::string_view what, std::size_t offset) {
         std::string path;
         for (const FormObject* object : std::span(objects_).first(depth_)) {
             if (!path.empty()) path += '.';
-            path += object->Name.empty() ? "<" + object->ClassName + ">" : object->Name;
+            if (object->Name.empty())
+                path.append("<").append(object->ClassName).append(">");
+            else
+                path += object->Name;
         }
-        throw EStreamError(detail::FormErrorMessage(
+        message_ = detail::FormErrorMessage(
             what, {.Path = path,
                    .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
                                               : std::string_view(),
-                   .Position = {offset}}));
+                   .Position = {offset}});
+        failed_ = true;
+        pos_ = size_;
     }
 
-    void Need(std::size_t count, std::string_view what) const {
-        if (count > size_ - pos_) [[unlikely]]
+    // What is left to read; nothing once an error is recorded.
+    std::size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
+
+    bool Need(std::size_t count, std::string_view what) {
+        if (count > Remaining()) [[unlikely]] {
             Truncated(count, what);
+            return false;
+        }
+        return true;
     }
 
-    [[noreturn, gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) const {
-        Fail("truncated stream: " + std::string(what) + " needs " + Number(count) + " bytes, " +
-                 Number(size_ - pos_) + " remain",
-             pos_);
+    [[gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) {
+        Fail(pos_, "truncated stream: ", what, " needs ", count, " bytes, ", Remaining(), " remain");
     }
 
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
+    std::uint8_t Peek(std::string_view what) {
+        if (!Need(1, what)) return 0;
         return data_[pos_];
     }
 
     std::uint8_t Byte(std::string_view what) {
-        std::uint8_t b = Peek(what);
-        ++pos_;
-        return b;
+        if (!Need(1, what)) return 0;
+        return data_[pos_++];
     }
 
     std::uint64_t Unsigned(std::size_t size, std::string_view what) {
-        Need(size, what);
+        if (!Need(size, what)) return 0;
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < size; ++i)
             value |= std::uint64_t(data_[pos_ + i]) << (8 * i);
@@ -156,16 +190,17 @@ private:
     std::string_view Counted(std::size_t lengthSize, std::size_t unit, std::string_view what) {
         std::size_t start = pos_;
         std::uint64_t length = Unsigned(lengthSize, what);
-        if (length > (size_ - pos_) / unit) [[unlikely]]
-            Fail("length " + Number(length) + " of " + std::string(what) + " runs past the end of the stream",
-                 start);
+        if (length > Remaining() / unit) [[unlikely]] {
+            Fail(start, "length ", length, " of ", what, " runs past the end of the stream");
+            return {};
+        }
         return View(static_cast<std::size_t>(length) * unit);
     }
 
     std::string_view ShortString(std::string_view what) {
-        Need(1, what);
+        if (!Need(1, what)) return {};
         std::size_t length = data_[pos_];
-        if (length >= size_ - pos_) [[unlikely]]
+        if (length >= Remaining()) [[unlikely]]
             return Counted(1, 1, what);  // to fail with the same message
         ++pos_;
         return View(length);
@@ -177,9 +212,8 @@ private:
         if (!detail::IsAscii(bytes)) {
             std::size_t bad = detail::FindInvalidUtf8(bytes);
             if (bad != std::string_view::npos)
-                Fail(std::string(what) + " is not valid UTF-8 (byte " + Number(std::uint8_t(bytes[bad])) +
-                         " at offset " + Number(bad) + " of the text)",
-                     start);
+                Fail(start, what, " is not valid UTF-8 (byte ", std::uint8_t(bytes[bad]), " at offset ", bad,
+                     " of the text)");
         }
         return std::string(bytes);
     }
@@ -189,7 +223,7 @@ private:
         std::size_t start = pos_;
         std::string_view name = ShortString(what);
         if (!IsFormIdentifier(name, dotted)) [[unlikely]]
-            Fail("invalid " + std::string(what.substr(2)) + " \"" + std::string(name) + "\"", start);
+            Fail(start, "invalid ", what.substr(2), " \"", name, "\"");
         return std::string(name);
     }
 
@@ -208,9 +242,8 @@ private:
                 code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
                 ++i;
             } else if (code >= 0xD800 && code <= 0xDFFF) {
-                Fail("a wide string value is not valid UTF-16 (unpaired surrogate " + Number(code) +
-                         " at unit " + Number(i) + ")",
-                     start);
+                Fail(start, "a wide string value is not valid UTF-16 (unpaired surrogate ",
+                     std::uint32_t(code), " at unit ", i, ")");
             }
             detail::AppendUtf8(text, code);
         }
@@ -222,24 +255,23 @@ private:
     template <class F, class U>
     F Float(std::string_view what, std::size_t offset) {
         F value = std::bit_cast<F>(static_cast<U>(Unsigned(sizeof(F), what)));
-        if (!std::isfinite(value)) Fail(std::string(what) + " is not a finite number", offset);
+        if (!std::isfinite(value)) Fail(offset, what, " is not a finite number");
         return value;
     }
 
     FormExtended Extended(std::size_t offset) {
-        Need(10, "an extended value");
         FormExtended value;
+        if (!Need(10, "an extended value")) return value;
         std::memcpy(value.Bits.data(), data_ + pos_, 10);
         pos_ += 10;
         int exponent = (value.Bits[8] | (value.Bits[9] << 8)) & 0x7FFF;
         bool integerBit = (value.Bits[7] & 0x80) != 0;
-        if (exponent == 0x7FFF) Fail("an extended value is not a finite number", offset);
+        if (exponent == 0x7FFF) Fail(offset, "an extended value is not a finite number");
         // The integer bit is set exactly for the normal numbers; other
         // patterns are ones no arithmetic produces.
         if (integerBit != (exponent != 0))
-            Fail("an extended value has an invalid encoding (" +
-                     std::string(integerBit ? "pseudo-denormal" : "unnormal") + ")",
-                 offset);
+            Fail(offset, "an extended value has an invalid encoding (",
+                 integerBit ? "pseudo-denormal" : "unnormal", ")");
         return value;
     }
 
@@ -249,9 +281,9 @@ private:
             std::size_t start = pos_;
             std::string_view name = ShortString("a set member");
             if (name.empty()) return set;
-            if (!IsFormIdentifier(name)) Fail("invalid set member \"" + std::string(name) + "\"", start);
+            if (!IsFormIdentifier(name)) Fail(start, "invalid set member \"", name, "\"");
             if (set.Names.size() >= kMaxFormListSize)
-                Fail("set of more than " + Number(kMaxFormListSize) + " members", offset);
+                Fail(offset, "set of more than ", kMaxFormListSize, " members");
             set.Names.emplace_back(name);
         }
     }
@@ -270,19 +302,21 @@ private:
     }
 
     FormCollection Collection(std::size_t depth, std::size_t offset) {
-        if (depth >= kMaxFormDepth) Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", offset);
         FormCollection collection;
+        if (depth >= kMaxFormDepth) {
+            Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
+            return collection;
+        }
         while (Peek("a collection item or the end of the collection") != 0) {
             if (collection.Items.size() >= kMaxFormListSize)
-                Fail("collection of more than " + Number(kMaxFormListSize) + " items", pos_);
+                Fail(pos_, "collection of more than ", kMaxFormListSize, " items");
             FormCollectionItem& item = collection.Items.emplace_back();
             item.Offset = pos_;
             item.Order = OrderValue();
             std::size_t listOffset = pos_;
             if (std::uint8_t tag = Byte("a collection item"); tag != std::uint8_t(FormTag::List))
-                Fail("a collection item must start with its list of properties, not tag " + Number(tag) +
-                         (TagName(tag).empty() ? "" : " (" + std::string(TagName(tag)) + ")"),
-                     listOffset);
+                Fail(listOffset, "a collection item must start with its list of properties, not tag ", tag,
+                     TagName(tag).empty() ? "" : " (", TagName(tag), TagName(tag).empty() ? "" : ")");
             Properties(item.Properties, depth + 1);
         }
         ++pos_;
@@ -301,12 +335,12 @@ private:
         switch (static_cast<FormTag>(tag)) {
             case FormTag::List: {
                 if (depth >= kMaxFormDepth)
-                    Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", offset);
+                    return Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
                 FormList& list = out.Value.emplace<FormList>();
                 if (Peek("a list value") != 0) list.reserve(4);
                 while (Peek("a list value") != 0) {
                     if (list.size() >= kMaxFormListSize)
-                        Fail("list of more than " + Number(kMaxFormListSize) + " values", pos_);
+                        Fail(pos_, "list of more than ", kMaxFormListSize, " values");
                     Value(list.emplace_back(), depth + 1);
                 }
                 ++pos_;
@@ -331,8 +365,7 @@ private:
                 return;
             case FormTag::Ident: {
                 std::string_view name = ShortString("an identifier value");
-                if (!IsFormIdentifier(name))
-                    Fail("invalid identifier value \"" + std::string(name) + "\"", offset);
+                if (!IsFormIdentifier(name)) Fail(offset, "invalid identifier value \"", name, "\"");
                 return Put(out, FormIdent{std::string(name)});
             }
             case FormTag::False:
@@ -360,13 +393,14 @@ private:
             case FormTag::Collection:
                 return Put(out, Collection(depth, offset));
             case FormTag::End:
-                Fail("a value is missing: tag 0 (end of list) outside a list", offset);
+                if (failed_) return;  // the tag read as nothing
+                return Fail(offset, "a value is missing: tag 0 (end of list) outside a list");
             default:
                 break;
         }
         std::string_view name = TagName(tag);
-        if (name.empty()) Fail("unknown value tag " + Number(tag), offset);
-        Fail("unsupported value tag " + Number(tag) + " (" + std::string(name) + ")", offset);
+        if (name.empty()) return Fail(offset, "unknown value tag ", tag);
+        Fail(offset, "unsupported value tag ", tag, " (", name, ")");
     }
 
     // Messages name the property being read: the innermost one whose name
@@ -387,16 +421,14 @@ private:
 
     void Object(FormObject& object, std::size_t depth) {
         object.Offset = pos_;
-        if (depth > kMaxFormDepth) Fail("nesting deeper than " + Number(kMaxFormDepth) + " levels", pos_);
+        if (depth > kMaxFormDepth) return Fail(pos_, "nesting deeper than ", kMaxFormDepth, " levels");
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
-            Fail("object flags " + Number(flags & 0x0F) +
-                     " (inherited, child position or inline objects) are not supported",
-                 pos_);
+            Fail(pos_, "object flags ", flags & 0x0F,
+                 " (inherited, child position or inline objects) are not supported");
         object.ClassName = Name("a class name");
         std::size_t nameOffset = pos_;
         std::string_view name = ShortString("an object name");
-        if (!name.empty() && !IsFormIdentifier(name))
-            Fail("invalid object name \"" + std::string(name) + "\"", nameOffset);
+        if (!name.empty() && !IsFormIdentifier(name)) Fail(nameOffset, "invalid object name \"", name, "\"");
         object.Name = name;
         objects_[depth_++] = &object;
         // Most objects have fewer properties than this; reserving saves the
@@ -416,6 +448,8 @@ private:
     // The objects being read, for messages; ancestors stay in place while
     // their descendants are read.
     std::array<const FormObject*, kMaxFormDepth + 1> objects_{};
+    bool failed_ = false;
+    std::string message_;  // the first error's
     std::size_t depth_ = 0;
     struct PropertyPlace {
         const std::vector<FormProperty>* List = nullptr;

@@ -9,7 +9,7 @@
 
 namespace cl {
 
-// A malformed text description. The message reads "file:line:col: what".
+// A malformed text description. The message reads "file:line:col: error: what".
 class EFormSyntaxError : public EStreamError {
 public:
     EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column, std::string_view what);

@@ -8,6 +8,7 @@
 
 #include "desktop.h"
 #include "program_cases.h"
+#include "scenario_test.h"
 
 namespace blackbox {
 namespace {
@@ -49,6 +50,8 @@ protected:
         }
     }
 
+public:
+    // What PlayScenario and the tests act and look with.
     GroupState State() const {
         return {IsWindowEnabled(group_) != FALSE, IsWindowEnabled(blue_) != FALSE,
                 IsWindowEnabled(red_) != FALSE, IsChecked(blue_), IsChecked(red_)};
@@ -215,20 +218,7 @@ TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
 
 class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
 
-TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) {
-    ASSERT_TRUE(FocusReaches(Control(GetParam().StartFocus)));
-    int number = 0;
-    for (const Step& step : GetParam().Steps) {
-        SCOPED_TRACE("step " + std::to_string(++number));
-        Perform(step);
-        if (!step.Focus.empty()) {
-            ASSERT_TRUE(FocusReaches(Control(step.Focus)));
-        }
-        if (step.Then) {
-            ASSERT_TRUE(Reaches(*step.Then));
-        }
-    }
-}
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
                          [](const auto& info) { return std::string(info.param.Name); });

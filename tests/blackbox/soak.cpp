@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "expected_status.h"
 
 // After windows.h, which desktop.h brings.
 #include <winternl.h>
@@ -189,7 +190,7 @@ void SendClick(HWND button) {
 
 class Soak {
 public:
-    Soak(const Window& window) : w_(window) {}
+    explicit Soak(const Window& window) : w_(window) {}
 
     // One round; false, with the reason printed, when the window shows the
     // wrong state.
@@ -282,8 +283,9 @@ int main(int argc, char** argv) {
 
     PostMessageW(w.Form, WM_CLOSE, 0, 0);
     const std::optional<DWORD> status = program.WaitForExit();
-    if (!status || *status != 0) {
-        std::printf("the program did not end with status 0 after its window was closed\n");
+    if (!status || *status != DWORD{expected_status::Closed}) {
+        std::printf("the program did not end with status %d after its window was closed\n",
+                    expected_status::Closed);
         return 1;
     }
     std::printf("%d rounds, %d of them with the mouse: %s\n", rounds, rounds / MouseEvery,

@@ -65,6 +65,11 @@ Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
 
 Desktop::~Desktop() { XCloseDisplay(display_); }
 
+void Desktop::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+}
+
 void Desktop::ClickAt(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
@@ -90,28 +95,82 @@ void Desktop::PressKey(unsigned long keysym, Modifiers held) {
     XFlush(display_);
 }
 
+std::vector<std::uint32_t> Desktop::Pixels(const ScreenRect& area) {
+    std::vector<std::uint32_t> pixels;
+    if (area.Width <= 0 || area.Height <= 0) return pixels;
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), area.Left, area.Top,
+                  static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < area.Height; ++y)
+        for (int x = 0; x < area.Width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Searches the tree, since a window manager puts each top-level window
+// inside a frame of its own.
 Window Desktop::FindWindow(int pid, std::string_view title) {
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    std::vector<Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, left = 0;
         unsigned char* data = nullptr;
-        const bool ours = XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+        const bool ours = XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type,
                                              &format, &items, &left, &data) == Success &&
                           data && items == 1 &&
                           static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid;
         if (data) XFree(data);
         char* name = nullptr;
-        if (ours && XFetchName(display_, children[i], &name) && name && title == name) found = children[i];
+        const bool named = ours && XFetchName(display_, window, &name) && name && title == name;
         if (name) XFree(name);
+        if (named) return window;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count) && children) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
+}
+
+std::vector<Desktop::Icon> Desktop::WindowIcons(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<Icon> icons;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1L << 24, False,
+                           XA_CARDINAL, &type, &format, &items, &left, &data) != Success ||
+        !data)
+        return icons;
+    // 32-bit properties come as longs: width, height, then the pixels, per image.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; at + 2 <= items;) {
+        Icon icon{static_cast<int>(values[at]), static_cast<int>(values[at + 1]), {}};
+        const unsigned long count =
+            static_cast<unsigned long>(icon.Width) * static_cast<unsigned long>(icon.Height);
+        at += 2;
+        if (at + count > items) break;
+        for (unsigned long i = 0; i < count; ++i)
+            icon.Argb.push_back(static_cast<std::uint32_t>(values[at + i]));
+        at += count;
+        icons.push_back(std::move(icon));
+    }
+    XFree(data);
+    return icons;
+}
+
+void Desktop::Activate(Window window) {
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XFlush(display_);
 }
 
 void Desktop::RequestClose(Window window) {

@@ -6,10 +6,12 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "accessible.h"
 
@@ -64,6 +66,7 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
+    void MoveTo(int x, int y);
     void ClickAt(int x, int y);
     void Click(const Accessible& object);  // at its centre
     struct Modifiers {
@@ -72,8 +75,20 @@ public:
     void PressKey(unsigned long keysym, Modifiers held);
     void PressKey(unsigned long keysym) { PressKey(keysym, {}); }
 
+    // What the screen shows in `area`, as 0xRRGGBB pixels, row by row.
+    std::vector<std::uint32_t> Pixels(const ScreenRect& area);
+
     // The top-level X window of process `pid` with this title, or 0.
     Window FindWindow(int pid, std::string_view title);
+    // The icon images a window offers the window manager and task bars
+    // (_NET_WM_ICON), as rows of ARGB pixels.
+    struct Icon {
+        int Width = 0, Height = 0;
+        std::vector<std::uint32_t> Argb;
+    };
+    std::vector<Icon> WindowIcons(Window window);
+    // What a window manager does when the user brings a window to the front.
+    void Activate(Window window);
     // What a window manager sends when the user presses the close box.
     void RequestClose(Window window);
     // What a window manager does when the user moves or resizes a window.

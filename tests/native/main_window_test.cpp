@@ -5,10 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "desktop.h"
 #include "program_cases.h"
+#include "scenario_test.h"
 
 namespace native {
 namespace {
@@ -56,6 +63,8 @@ protected:
         }
     }
 
+public:
+    // What PlayScenario and the tests act and look with.
     GroupState State() const {
         return {group_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_ENABLED),
                 red_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_CHECKED), red_.Has(ATSPI_STATE_CHECKED)};
@@ -145,6 +154,53 @@ TEST_F(MainWindow, StartsEnabledWithNothingSelected) {
     EXPECT_TRUE(enable_.Has(ATSPI_STATE_ENABLED));
 }
 
+// The 32x32 image of an .ico file whose small images are 32-bit DIBs, as
+// ARGB rows top to bottom; empty if it has none.
+std::vector<std::uint32_t> IcoImage32(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> ico{std::istreambuf_iterator<char>(file), {}};
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(ico[at]) | std::uint32_t(ico[at + 1]) << 8 | std::uint32_t(ico[at + 2]) << 16 |
+               std::uint32_t(ico[at + 3]) << 24;
+    };
+    if (ico.size() < 6) return {};
+    const std::size_t count = ico[4] | ico[5] << 8;
+    for (std::size_t entry = 0; entry < count && 6 + entry * 16 + 16 <= ico.size(); ++entry) {
+        const std::size_t at = 6 + entry * 16;
+        if (ico[at] != 32 || ico[at + 1] != 32) continue;
+        // A BITMAPINFOHEADER of 40 bytes, then bottom-up BGRA rows.
+        const std::size_t pixels = u32(at + 12) + 40;
+        if (pixels + 32 * 32 * 4 > ico.size()) return {};
+        std::vector<std::uint32_t> argb;
+        for (int y = 31; y >= 0; --y)
+            for (int x = 0; x < 32; ++x)
+                argb.push_back(u32(pixels + (std::size_t(y) * 32 + std::size_t(x)) * 4));
+        return argb;
+    }
+    return {};
+}
+
+// What a task bar or a window manager shows for the window is the program's
+// own icon: its 32x32 image, pixel for pixel where it is opaque.
+TEST_F(MainWindow, OffersTheProgramsIconToTheWindowManager) {
+    const std::vector<std::uint32_t> expected = IcoImage32(CL_SOURCE_DIR "/res/radiogroup.ico");
+    ASSERT_EQ(expected.size(), 32u * 32u) << "the icon file has no 32x32 image";
+    const std::vector<Desktop::Icon> icons = desktop_.WindowIcons(window_);
+    ASSERT_FALSE(icons.empty()) << "the window has no icon";
+    const auto icon32 = std::find_if(icons.begin(), icons.end(), [](const Desktop::Icon& icon) {
+        return icon.Width == 32 && icon.Height == 32;
+    });
+    ASSERT_NE(icon32, icons.end()) << "no 32x32 image among " << icons.size();
+    int opaque = 0, different = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] >> 24 != 0xFF) continue;
+        ++opaque;
+        if (icon32->Argb[i] != expected[i]) ++different;
+    }
+    EXPECT_GT(opaque, 32 * 32 / 4);
+    EXPECT_EQ(different, 0) << "of " << opaque << " opaque pixels";
+}
+
 TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
     desktop_.Click(red_);
     ASSERT_TRUE(Reaches(EnabledRed));
@@ -160,6 +216,30 @@ TEST_F(MainWindow, MovingAndResizingKeepTheGroupAsItIs) {
 
     desktop_.Click(enable_);
     EXPECT_TRUE(Reaches(EnabledRed));
+}
+
+TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
+    desktop_.Click(red_);
+    ASSERT_TRUE(Reaches(EnabledRed));
+    ASSERT_TRUE(FocusReaches(red_));
+
+    // Another program's window takes the activation, then ours gets it back.
+    // The other one is done starting once its first button has the focus.
+    Process other(ProgramPath("RADIOGROUP_EXE"));
+    const Accessible otherApplication = WaitForApplication(other.Id());
+    Accessible otherButton;
+    ASSERT_TRUE(WaitUntil([&] {
+        otherButton = FindDescendant(otherApplication, DisableButton, ATSPI_ROLE_PUSH_BUTTON);
+        return otherButton && otherButton.Has(ATSPI_STATE_FOCUSED);
+    })) << "the other window did not take the focus";
+    ASSERT_TRUE(WaitUntil([&] { return !form_.Has(ATSPI_STATE_ACTIVE); })) << "ours stayed active";
+
+    desktop_.Activate(window_);
+    ASSERT_TRUE(WaitUntil([&] { return form_.Has(ATSPI_STATE_ACTIVE); })) << "ours was not activated again";
+    EXPECT_TRUE(FocusReaches(red_));
+    EXPECT_EQ(State(), EnabledRed);
+    desktop_.RequestClose(desktop_.FindWindow(other.Id(), std::string(FormCaption)));
+    other.WaitForExit(5s);
 }
 
 TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
@@ -181,20 +261,7 @@ TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
 
 class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
 
-TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) {
-    ASSERT_TRUE(FocusReaches(Control(GetParam().StartFocus)));
-    int number = 0;
-    for (const Step& step : GetParam().Steps) {
-        SCOPED_TRACE("step " + std::to_string(++number));
-        Perform(step);
-        if (!step.Focus.empty()) {
-            ASSERT_TRUE(FocusReaches(Control(step.Focus)));
-        }
-        if (step.Then) {
-            ASSERT_TRUE(Reaches(*step.Then));
-        }
-    }
-}
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "desktop.h"
 #include "program_cases.h"
 
@@ -25,6 +29,14 @@ TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
 
     EXPECT_EQ(application.Children().size(), 1u) << "another window is shown";
     EXPECT_TRUE(FindDescendant(box, NoFormText, ATSPI_ROLE_LABEL)) << "the box does not say what failed";
+    // The error icon is red; the warning and information icons are yellow and blue.
+    const Accessible icon = FindDescendant(box, "", ATSPI_ROLE_IMAGE);
+    ASSERT_TRUE(icon) << "the box shows no icon";
+    const std::vector<std::uint32_t> pixels = desktop.Pixels(icon.Extents());
+    const auto red = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) > 160 && (rgb >> 8 & 0xFF) < 100 && (rgb & 0xFF) < 100;
+    });
+    EXPECT_GT(red, static_cast<std::ptrdiff_t>(pixels.size() / 5)) << "not the error icon";
     const Accessible ok = FindDescendant(box, OkCaption, ATSPI_ROLE_PUSH_BUTTON);
     const Accessible cancel = FindDescendant(box, CancelCaption, ATSPI_ROLE_PUSH_BUTTON);
     ASSERT_TRUE(ok && cancel) << "the box lacks OK or Cancel";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,9 +28,11 @@ struct Recorder : cl::WidgetListener {
     std::vector<NavigationKey> Keys;
     bool ThrowOnClick = false;
     bool HandlesKeys = true;
+    std::function<void()> OnClick;
 
     void NativeClicked() override {
         ++Clicks;
+        if (OnClick) OnClick();
         if (ThrowOnClick) throw std::runtime_error("raised by a click handler");
     }
     void NativeCloseRequested() override { ++CloseRequests; }
@@ -360,25 +363,46 @@ TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
     EXPECT_EQ(form->ClientRect(), (Rect{0, 0, 400, 300}));
 }
 
+// Out of the call that waits for an event, as the application's loop uses,
+// and out of the one that only dispatches what is queued.
 TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
     Recorder events;
     events.ThrowOnClick = true;
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
     auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "HandleMessage" : "ProcessMessages");
+        const int before = events.Clicks;
+        Driver().Click(*button);
+        std::string raised;
+        Within([&] {
+            try {
+                waiting ? Widgets().HandleMessage() : Widgets().ProcessMessages();
+            } catch (const std::runtime_error& error) {
+                raised = error.what();
+            }
+            return !raised.empty();
+        });
+        EXPECT_EQ(raised, "raised by a click handler");
+        EXPECT_EQ(events.Clicks, before + 1);
+        EXPECT_NO_THROW(Widgets().ProcessMessages());
+    }
+}
+
+// As a handler that frees a control or closes a form may do.
+TEST_F(WidgetSetContract, AListenerMayDestroyTheWidgetWhoseClickItHandles) {
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto other = Make(WidgetKind::PushButton, form.get(), {10, 50, 100, 25}, "Stay");
+    Show({form.get(), button.get(), other.get()});
+    events.OnClick = [&] { button.reset(); };
     Driver().Click(*button);
-    std::string raised;
-    Within([&] {
-        try {
-            Widgets().ProcessMessages();
-        } catch (const std::runtime_error& error) {
-            raised = error.what();
-        }
-        return !raised.empty();
-    });
-    EXPECT_EQ(raised, "raised by a click handler");
-    EXPECT_EQ(events.Clicks, 1);
-    EXPECT_NO_THROW(Widgets().ProcessMessages());
+    ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
+    EXPECT_EQ(button, nullptr);
+    Settle();
+    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
 }
 
 TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {

@@ -65,11 +65,7 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        const struct Scope {
-            QtWidgetSet& set;
-            explicit Scope(QtWidgetSet& s) : set(s) { set.EnterEvent(); }
-            ~Scope() { set.LeaveEvent(); }
-        } scope(widgetSet_);
+        const QtWidgetSet::EventScope inEvent(widgetSet_);
         // Qt's buttons swallow the mouse while disabled; as on other systems,
         // the click goes on to the window the button lies in.
         if (!this->isEnabled() && IsMouseButtonEvent(event->type())) {

@@ -41,8 +41,16 @@ public:
     // How deep the widgets are in handling Qt events; a widget is not
     // deleted under the event that is using it.
     int EventDepth() const { return eventDepth_; }
-    void EnterEvent() { ++eventDepth_; }
-    void LeaveEvent() { --eventDepth_; }
+    class EventScope {
+    public:
+        explicit EventScope(QtWidgetSet& set) : set_(set) { ++set_.eventDepth_; }
+        ~EventScope() { --set_.eventDepth_; }
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+    private:
+        QtWidgetSet& set_;
+    };
 
 private:
     void EnsureApplication();

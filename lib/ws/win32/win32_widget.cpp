@@ -130,7 +130,9 @@ Rect Win32Widget::ClientRect() const {
     RECT client{};
     GetClientRect(window_, &client);
     if (kind_ != WidgetKind::GroupBox) return {0, 0, client.right, client.bottom};
-    const int top = TextExtent().Height;
+    // The caption's height depends on the font alone, and every paint of a choice asks for it.
+    if (captionHeight_ < 0) captionHeight_ = TextExtent().Height;
+    const int top = captionHeight_;
     return {GroupFrame, top, std::max<int>(0, client.right - 2 * GroupFrame),
             std::max<int>(0, client.bottom - top - GroupFrame)};
 }

@@ -64,6 +64,8 @@ private:
     // A form gives the focus back to this control when it is activated again.
     HWND lastFocus_ = nullptr;
     bool pressed_ = false;
+    // A group box's caption height, once measured.
+    mutable int captionHeight_ = -1;
 };
 
 }  // namespace cl::win32

@@ -60,7 +60,7 @@ void Win32WidgetSet::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     messageFont_ = CreateMessageFont();
-    RegisterFormClass();
+    // The form class is registered with the first form, by when the icon is known.
     initialized_ = true;
 }
 
@@ -82,6 +82,7 @@ void Win32WidgetSet::RegisterFormClass() {
 
 std::unique_ptr<NativeWidget> Win32WidgetSet::CreateWidget(const WidgetSpec& spec) {
     if (!initialized_) Initialize();
+    if (spec.Kind == WidgetKind::Form && !classRegistered_) RegisterFormClass();
     auto widget = std::make_unique<Win32Widget>(*this, spec);
     RethrowPendingError();
     return widget;
@@ -199,7 +200,7 @@ bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
     }
     largeIcon_ = std::move(large);
     smallIcon_ = std::move(small);
-    if (!anyForm && initialized_) RegisterFormClass();
+    if (!anyForm && classRegistered_) RegisterFormClass();
     return true;
 }
 
