@@ -123,13 +123,24 @@ private:
     }
 
     [[gnu::noinline, gnu::cold]] void Record(std::string_view what, std::size_t offset) {
+        // A deep path keeps its first and last few objects; the middle would
+        // only repeat the same nameless objects.
+        constexpr std::size_t kShownAtEachEnd = 3;
         std::string path;
-        for (const FormObject* object : std::span(objects_).first(depth_)) {
+        const auto objects = std::span(objects_).first(depth_);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (objects.size() > 2 * kShownAtEachEnd + 1 && i == kShownAtEachEnd) {
+                path.append(".(")
+                    .append(std::to_string(objects.size() - 2 * kShownAtEachEnd))
+                    .append(" more)");
+                i = objects.size() - kShownAtEachEnd - 1;
+                continue;
+            }
             if (!path.empty()) path += '.';
-            if (object->Name.empty())
-                path.append("<").append(object->ClassName).append(">");
+            if (objects[i]->Name.empty())
+                path.append("<").append(objects[i]->ClassName).append(">");
             else
-                path += object->Name;
+                path += objects[i]->Name;
         }
         message_ = detail::FormErrorMessage(
             what, {.Path = path,
@@ -152,7 +163,9 @@ private:
     }
 
     [[gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) {
-        Fail(pos_, "truncated stream: ", what, " needs ", count, " bytes, ", Remaining(), " remain");
+        const std::size_t left = Remaining();
+        Fail(pos_, "truncated stream: ", what, " needs ", count, count == 1 ? " byte, " : " bytes, ", left,
+             left == 1 ? " remains" : " remain");
     }
 
     std::uint8_t Peek(std::string_view what) {
