@@ -2,11 +2,14 @@
 // window the way start-up does: CreateForm on TForm1 with the real class
 // registry and the headless widget set, so binding by name, the type checks,
 // ItemIndex and Loaded all run. Either the window is built and shows, or one
-// of the library's errors is raised and nothing is left of the window.
+// of the library's errors is raised and nothing is left of the window. A
+// window that is built is then used a little, as a user would, so that what
+// the description set up (selection, tab order, enabled state) is acted on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/exceptions.h"
 #include "forms/application.h"
@@ -30,6 +33,24 @@ cl::HeadlessWidgetSet& StartedWidgetSet() {
     return widgets;
 }
 
+void Collect(cl::HeadlessWidget& widget, std::vector<cl::HeadlessWidget*>& out) {
+    out.push_back(&widget);
+    for (cl::HeadlessWidget* child : widget.Children())
+        Collect(*child, out);
+}
+
+// Every widget clicked once, then Tab and the arrows from wherever the focus is.
+void UseWindow(cl::HeadlessWidgetSet& widgets) {
+    std::vector<cl::HeadlessWidget*> all;
+    for (cl::HeadlessWidget* window : widgets.TopLevel())
+        Collect(*window, all);
+    for (cl::HeadlessWidget* widget : all)
+        widget->Click();
+    using enum cl::NavigationKey;
+    for (cl::NavigationKey key : {Tab, Tab, Down, Right, Up, Left, BackTab})
+        if (cl::HeadlessWidget* focused = widgets.FocusedWidget()) focused->PressKey(key);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (application.MainForm() != Form1) std::abort();
-    Form1->Show();
+    try {
+        Form1->Show();
+        // The program's handlers switch the group; without it they have nothing to act on.
+        if (Form1->Radiogroup1) UseWindow(widgets);
+    } catch (const cl::Exception&) {
+        // In the program an error while it runs goes to the error box, and OK goes on.
+    }
     Form1 = nullptr;
     return 0;
 }
