@@ -35,7 +35,7 @@ TControl::~TControl() {
         child->parent_ = nullptr;
     }
     controls_.clear();
-    if (FocusScope* scope = ParentFocusScope(); scope && scope != dynamic_cast<FocusScope*>(this))
+    if (FocusScope* scope = ParentFocusScope(); scope && scope != AsFocusScope())
         scope->ControlRemoved(*this);
     DestroyHandle();
     SetParent(nullptr);
@@ -134,7 +134,7 @@ void TControl::EnabledChanged() {
 void TControl::MoveFocusOutIfUnusable() {
     if (visible_ && IsEnabled()) return;
     FocusScope* scope = ParentFocusScope();
-    if (!scope || scope == dynamic_cast<FocusScope*>(this)) return;
+    if (!scope || scope == AsFocusScope()) return;
     bool focusInside = false;
     for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
         focusInside = c == this;
@@ -170,7 +170,7 @@ TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
-        if (auto* scope = dynamic_cast<const FocusScope*>(control)) return scope->ActiveControl() == this;
+        if (const FocusScope* scope = control->AsFocusScope()) return scope->ActiveControl() == this;
     return false;
 }
 
@@ -201,7 +201,9 @@ void TControl::SetParent(TControl* parent) {
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
-    auto* control = dynamic_cast<TControl*>(parent);
+    // The class tables tell a control, more cheaply than a cross cast.
+    auto* control =
+        parent && parent->ClassInfo().InheritsFrom(StaticClass()) ? static_cast<TControl*>(parent) : nullptr;
     if (parent && !control)
         throw EInvalidCast("Control " + Name() + " cannot be placed on " + std::string(parent->ClassName()));
     SetParent(control);
@@ -218,7 +220,7 @@ std::vector<TControl*> TControl::TabList() const {
 
 FocusScope* TControl::ParentFocusScope() {
     for (TControl* control = this; control; control = control->parent_)
-        if (auto* scope = dynamic_cast<FocusScope*>(control)) return scope;
+        if (FocusScope* scope = control->AsFocusScope()) return scope;
     return nullptr;
 }
 

@@ -89,6 +89,10 @@ public:
     std::vector<TControl*> TabList() const;
     // The nearest focus scope at or above this control, or null.
     FocusScope* ParentFocusScope();
+    // This control as a focus scope, if it is one: a virtual call, cheaper
+    // than a cross cast for the lookups each change of focus or parent makes.
+    virtual FocusScope* AsFocusScope() { return nullptr; }
+    const FocusScope* AsFocusScope() const { return const_cast<TControl*>(this)->AsFocusScope(); }
 
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }

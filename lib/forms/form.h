@@ -55,6 +55,7 @@ public:
     void Close();
 
     // FocusScope
+    FocusScope* AsFocusScope() override { return this; }
     TControl* ActiveControl() const override { return activeControl_; }
     void SetActiveControl(TControl* control) override;
     void SelectNext(TControl& current, bool forward) override;

@@ -446,7 +446,7 @@ private:
         objects_[depth_++] = &object;
         // Most objects have fewer properties than this; reserving saves the
         // copies of a growing vector, and a block this small is quick to get.
-        object.Properties.reserve(11);
+        object.Properties.reserve(20);
         Properties(object.Properties, depth);
         if (Peek("a child object or the end of the children") != 0) object.Children.reserve(4);
         while (Peek("a child object or the end of the children") != 0)

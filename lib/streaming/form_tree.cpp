@@ -124,7 +124,12 @@ constexpr std::array<std::uint8_t, 256> kNameChars = [] {
 bool IsFormIdentifier(std::string_view name, bool dotted) {
     auto kind = [](char c) { return kNameChars[static_cast<unsigned char>(c)]; };
     if (name.empty() || !(kind(name.front()) & 1)) return false;
-    for (std::size_t i = 1; i < name.size(); ++i) {
+    // Four characters at a time while all are letters or digits (their
+    // kinds share a bit); the loop below goes on from the first other one.
+    std::size_t i = 1;
+    for (; i + 4 <= name.size(); i += 4)
+        if (!(kind(name[i]) & kind(name[i + 1]) & kind(name[i + 2]) & kind(name[i + 3]))) break;
+    for (; i < name.size(); ++i) {
         if (kind(name[i])) continue;
         // A dot joins two parts, each starting with a letter.
         if (name[i] != '.' || !dotted || i + 1 == name.size() || !(kind(name[i + 1]) & 1)) return false;
