@@ -37,11 +37,11 @@ cmake --build --preset win64 --target radiogroup reference startup_driver
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Sizes as built, and with every symbol and debug section stripped.
+# Sizes as built, and with every symbol, debug section and stored function name stripped.
 objcopy="$(command -v x86_64-w64-mingw32-objcopy)"
 sizes() {
     local name="$1" exe="$2"
-    "$objcopy" --strip-all "$exe" "$work/stripped.exe"
+    "$objcopy" --strip-all --remove-section=.fnames "$exe" "$work/stripped.exe"
     local with without
     with=$(stat -c %s "$exe")
     without=$(stat -c %s "$work/stripped.exe")
@@ -64,7 +64,7 @@ tools/gui-session.sh wine "$driver" --runs "$runs" --rounds "$rounds" --raw "$wo
     echo
     sed 's/\r$//' "$work/summary.md"
     echo
-    echo "| Executable | bytes | size | without line information and symbols |"
+    echo "| Executable | bytes | size | without line information and function names |"
     echo "|---|---|---|---|"
     sizes "ours" "$ours"
     sizes "reference" "$reference"

@@ -3,9 +3,28 @@
 # Our code is compiled with minimal debug information (-g1); a linker script
 # drops the toolchain's debug information and every DWARF section but the line
 # tables; after linking, cl_keep_line_tables_only trims them to our own
-# sources. Other builds keep their full debug information.
+# sources. Other builds keep their full debug information. In every build the
+# names of our functions are demangled on the build host and stored in the
+# section .fnames, which back-traces read: the executable links no demangler.
+
+# cl_store_function_names(<target> [OBJCOPY_OPTIONS...])
+# After linking, names the functions that rows of src/, lib/ and bench/ cover
+# (tools/linesyms, which also writes the trimmed line tables to <exe>.lines)
+# and stores the names in the linker's placeholder section .fnames, applying
+# the further objcopy options in the same step.
+add_link_options(-Wl,-T,${CMAKE_CURRENT_LIST_DIR}/function_names.ld)
+function(cl_store_function_names target)
+  set(exe $<TARGET_FILE:${target}>)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.names src/ lib/ bench/
+    COMMAND ${CMAKE_OBJCOPY} ${ARGN} --update-section=.fnames=${exe}.names ${exe}
+    VERBATIM)
+  add_dependencies(${target} ${CL_LINESYMS})
+endfunction()
+
 if(NOT CMAKE_BUILD_TYPE STREQUAL Release)
-  function(cl_keep_line_tables_only)
+  function(cl_keep_line_tables_only target)
+    cl_store_function_names(${target})
   endfunction()
   return()
 endif()
@@ -28,14 +47,9 @@ add_link_options(-Wl,--gc-sections -Wl,-T,${CMAKE_BINARY_DIR}/line_tables_only.l
 
 # cl_keep_line_tables_only(<target>)
 # After linking, the line tables keep only the rows of src/, lib/ and bench/
-# (the toolchain's headers, inlined into our code, take most of them), and
-# the symbol table only the functions those rows cover.
+# (the toolchain's headers, inlined into our code, take most of them), and no
+# symbol table remains: the functions those rows cover are named in .fnames.
 function(cl_keep_line_tables_only target)
-  set(exe $<TARGET_FILE:${target}>)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.symbols src/ lib/ bench/
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --keep-section=.debug_line --update-section=.debug_line=${exe}.lines
-            --keep-symbols=${exe}.symbols ${exe}
-    VERBATIM)
-  add_dependencies(${target} ${CL_LINESYMS})
+  cl_store_function_names(${target} --strip-all --keep-section=.debug_line --keep-section=.fnames
+                          --update-section=.debug_line=$<TARGET_FILE:${target}>.lines)
 endfunction()

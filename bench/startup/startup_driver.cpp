@@ -98,16 +98,14 @@ std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string&
     }
     Run run;
     run.startupMs = Milliseconds(visible - start);
-    PROCESS_MEMORY_COUNTERS_EX memory{};
+    PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    if (!GetProcessMemoryInfo(program.Handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                              sizeof(memory))) {
+    if (!GetProcessMemoryInfo(program.Handle(), &memory, sizeof(memory))) {
         error = "cannot read the process's memory counters";
         return std::nullopt;
     }
-    // The commit charge; Wine fills in only the older field that holds the same.
-    const auto privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
-    run.privateKiB = static_cast<double>(privateBytes) / 1024;
+    // Read as the soak test reads it, so that the two figures agree.
+    run.privateKiB = static_cast<double>(PrivateBytes(program.Handle())) / 1024;
     run.workingSetKiB = static_cast<double>(memory.WorkingSetSize) / 1024;
 
     WaitForInputIdle(program.Handle(), 5000);

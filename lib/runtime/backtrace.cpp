@@ -2,10 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
-#include <memory>
-
-#include <cxxabi.h>
 
 #include "core/exceptions.h"
 #include "runtime/backtrace_frame.h"
@@ -22,14 +18,6 @@ std::string FormatFrame(std::uintptr_t address, const std::optional<FrameInfo>& 
         line += (info->function.empty() ? "  at " : " at ") + info->file + ":" + std::to_string(info->line);
     }
     return line + "\n";
-}
-
-std::string Demangle(const std::string& symbol) {
-    if (!symbol.starts_with("_Z")) return symbol;
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : symbol;
 }
 
 void InstallStackCapture() { SetStackCapture(&CaptureStack); }

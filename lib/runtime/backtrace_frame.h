@@ -21,7 +21,4 @@ FrameResolver MakeFrameResolver();
 // "  0x00000001400015a3  in Function at file.cpp:12", or the address alone.
 std::string FormatFrame(std::uintptr_t address, const std::optional<FrameInfo>& info);
 
-// The readable name of a symbol, demangled if it is a mangled C++ name.
-std::string Demangle(const std::string& symbol);
-
 }  // namespace cl

@@ -1,7 +1,11 @@
 // Back-traces on ELF systems, through the libbacktrace that ships with GCC.
+#include <cxxabi.h>
 #include <unwind.h>
 
 #include <backtrace.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include "runtime/backtrace.h"
 #include "runtime/backtrace_frame.h"
@@ -24,6 +28,14 @@ _Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* data) {
     else
         unwinding.frames.push_back(ip);
     return _URC_NO_REASON;
+}
+
+// libbacktrace names functions as the symbol table has them, mangled for C++.
+std::string Demangle(const char* symbol) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(symbol, nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(symbol);
 }
 
 void IgnoreError(void*, const char*, int) {}

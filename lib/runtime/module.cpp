@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "runtime/backtrace.h"
@@ -76,9 +77,12 @@ void PrintError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Unhandled error: %s\n", e.what());
+        // Plain puts: the formatted print would link the C runtime's printf engine.
+        std::fputs("Unhandled error: ", stderr);
+        std::fputs(e.what(), stderr);
+        std::fputs("\n", stderr);
     } catch (...) {
-        std::fprintf(stderr, "Unhandled error\n");
+        std::fputs("Unhandled error\n", stderr);
     }
 }
 
@@ -88,3 +92,21 @@ void SetErrorHandler(ErrorHandler handler) { errorHandler = handler; }
 ErrorHandler CurrentErrorHandler() { return errorHandler; }
 
 }  // namespace cl
+
+#ifdef _WIN32
+// Takes the place of the C++ runtime's default terminate handler, which names
+// the type of the exception through the demangler and would link it (45 KiB
+// with the printf engine it calls) for that message alone. Back-traces name
+// functions from names the build stored, so nothing else needs it.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    if (const auto error = std::current_exception()) {
+        std::fputs("terminate called after an error was thrown\n", stderr);
+        cl::PrintError(error);
+    } else {
+        std::fputs("terminate called without an active exception\n", stderr);
+    }
+    std::abort();
+}
+}  // namespace __gnu_cxx
+#endif

@@ -1,8 +1,33 @@
 #include "runtime/pe_debug_info.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace cl::pe {
+
+namespace {
+
+// "<image offset in hex> <name>" lines by address; a line that does not read
+// so, or is out of order, is skipped.
+std::vector<FunctionSymbol> ReadFunctionNames(std::span<const std::byte> section, std::uint64_t imageBase) {
+    const std::string_view text(reinterpret_cast<const char*>(section.data()), section.size());
+    std::vector<FunctionSymbol> functions;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto end = std::min(text.find('\n', at), text.size());
+        const auto line = text.substr(at, end - at);
+        at = end + 1;
+        std::uint64_t offset = 0;
+        const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), offset, 16);
+        const auto name = line.substr(static_cast<std::size_t>(next - line.data()));
+        if (error != std::errc{} || name.size() < 2 || name[0] != ' ' || offset > ~imageBase) continue;
+        if (!functions.empty() && imageBase + offset <= functions.back().address) continue;
+        functions.push_back({imageBase + offset, std::string(name.substr(1))});
+    }
+    return functions;
+}
+
+}  // namespace
 
 DebugInfo DebugInfo::Load(const PeFile& file) {
     const auto read = [&file](const char* name) {
@@ -14,7 +39,14 @@ DebugInfo DebugInfo::Load(const PeFile& file) {
     const auto str = read(".debug_str");
     DebugInfo info;
     info.lines_ = dwarf::LineTable::Read({line, lineStr, str});
-    info.functions_ = file.FunctionSymbols();
+    // The names are stored after linking, into the linker's placeholder, whose
+    // loaded size stays that of the placeholder: all the stored bytes count.
+    if (const auto* names = file.FindSection(kFunctionNamesSection)) {
+        auto stored = *names;
+        stored.virtualSize = 0;
+        info.functions_ = ReadFunctionNames(file.ReadSection(stored), file.ImageBase());
+    }
+    if (info.functions_.empty()) info.functions_ = file.FunctionSymbols();
     info.ranges_ = file.FunctionRanges();
     return info;
 }
@@ -39,7 +71,7 @@ std::optional<FrameInfo> DebugInfo::Resolve(std::uint64_t address) const {
     }
     if (!source) return std::nullopt;
     FrameInfo frame{{}, std::move(source->file), source->line};
-    if (symbol) frame.function = Demangle(symbol->name);
+    if (symbol) frame.function = symbol->name;
     return frame;
 }
 

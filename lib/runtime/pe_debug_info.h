@@ -10,7 +10,13 @@
 
 namespace cl::pe {
 
-// The line tables, function symbols and exception table of a PE image, looked
+// The section in which the build stores the names of our functions, readable
+// (demangled, without their parameters), one a line: "<image offset in hex> <name>".
+// Where it is present, it takes the place of the COFF symbol table, whose C++
+// names stay mangled: the executable carries no demangler.
+inline constexpr const char* kFunctionNamesSection = ".fnames";
+
+// The line tables, function names and exception table of a PE image, looked
 // up by address at the image's preferred base.
 class DebugInfo {
 public:

@@ -14,6 +14,8 @@ namespace cl {
 // length byte, then the bytes), its properties up to a zero byte, and its
 // children up to a zero byte. A property is its name as a short string and
 // a value: a tag byte and the tag's data.
+inline constexpr char kFormStreamSignature[4] = {'T', 'P', 'F', '0'};
+
 enum class FormTag : std::uint8_t {
     End = 0,   // ends a list, a collection's items or an item's properties
     List = 1,  // values up to End

@@ -5,6 +5,16 @@
 
 namespace blackbox {
 
+SIZE_T PrivateBytes(HANDLE process) {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr;
+         VirtualQueryEx(process, at, &region, sizeof(region)) == sizeof(region) && region.RegionSize;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    return total;
+}
+
 std::wstring ProgramPath(const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value) throw std::runtime_error(std::string(variable) + " is not set");

@@ -38,6 +38,11 @@ std::wstring WindowsPath(const char* path);
 // The executable named by an environment variable, mapped as above.
 std::wstring ProgramPath(const char* variable);
 
+// A process's private memory: the committed pages that belong to it alone,
+// added up over its address space. Wine's PrivateUsage stays 0, and its
+// PagefileUsage does not follow the heap's growth.
+SIZE_T PrivateBytes(HANDLE process);
+
 // A started program; it is killed if it still runs when this goes away.
 class Process {
 public:

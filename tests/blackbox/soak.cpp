@@ -39,18 +39,6 @@ struct Resources {
 // Wine answers some of the usual questions with zero; there the same figure
 // is read another way, from what Wine does keep.
 
-// Private memory: the committed pages that belong to the process alone,
-// added up over its address space. (Wine's PrivateUsage stays 0.)
-SIZE_T PrivateBytes(HANDLE process) {
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION region{};
-    for (const char* at = nullptr;
-         VirtualQueryEx(process, at, &region, sizeof(region)) == sizeof(region) && region.RegionSize;
-         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
-    return total;
-}
-
 // Handles: Wine's GetProcessHandleCount answers 0, but its list of every
 // handle in the system, with its owner, is complete.
 DWORD HandleCount(HANDLE process, DWORD processId) {

@@ -1,6 +1,6 @@
 # Checks from the outside that an executable as shipped keeps what back-traces
 # need and nothing more: line tables that name only our own sources, no other
-# DWARF section, and function symbols for our code only.
+# DWARF section, and function names for our code only.
 #   cmake -DOBJDUMP=... -DEXE=... -DENTRY=src/radiogroup.cpp -DFUNCTION=main -P line_tables_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -62,11 +62,17 @@ if(NOT ENTRY IN_LIST files)
   message(FATAL_ERROR "${EXE}: no line table for ${ENTRY}; files: ${files}")
 endif()
 
-# Function names: the entry's, and none of the C runtime's start-up code.
-dump(symbols -t)
-if(NOT symbols MATCHES "[ \t]${FUNCTION}\n")
-  message(FATAL_ERROR "${EXE}: the symbol table does not name ${FUNCTION}")
+# Function names: stored by the build as "<hex offset> <name>" lines, the
+# entry's among them and none of the C runtime's start-up code; and no COFF
+# symbol table beside them.
+file(STRINGS ${EXE} names REGEX "^[0-9a-f]+ [^ ]")
+if(NOT names MATCHES "(^|;)[0-9a-f]+ ${FUNCTION}(;|$)")
+  message(FATAL_ERROR "${EXE}: the stored function names do not name ${FUNCTION}")
 endif()
-if(symbols MATCHES "CRTStartup")
-  message(FATAL_ERROR "${EXE}: the symbol table still names the C runtime's start-up")
+if(names MATCHES "CRTStartup")
+  message(FATAL_ERROR "${EXE}: the stored function names name the C runtime's start-up")
+endif()
+dump(symbols -t)
+if(NOT symbols MATCHES "no symbols")
+  message(FATAL_ERROR "${EXE}: a symbol table remains beside the stored names")
 endif()

@@ -125,7 +125,7 @@ TEST(PeDebugInfo, ResolvesFunctionFileAndLine) {
 
     const auto frame = info.Resolve(0x140001017);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->function, "TForm1::Button1Click(cl::TObject*)");
+    EXPECT_EQ(frame->function, "_ZN6TForm112Button1ClickEPN2cl7TObjectE");  // as the symbol table has it
     EXPECT_EQ(frame->file, "/proj/src/unit1.cpp");
     EXPECT_EQ(frame->line, 22u);
     EXPECT_EQ(info.Resolve(0x140001010)->line, 20u);
@@ -164,9 +164,57 @@ TEST(PeDebugInfo, ExceptionTableBoundsEachFunction) {
 
     const auto bridged = info.Resolve(0x140001024);
     ASSERT_TRUE(bridged);
-    EXPECT_EQ(bridged->function, "cl::Foo()");
+    EXPECT_EQ(bridged->function, "_ZN2cl3FooEv");
     EXPECT_EQ(bridged->line, 22u);
     EXPECT_FALSE(info.Resolve(0x140001034));  // the next function: no symbol, no line of its own
+}
+
+// The names the build stores take the place of the symbol table's, all of the
+// section's stored bytes counted though the linker's placeholder was one byte;
+// lines that do not read as "<hex offset> <name>", or come out of order, are skipped.
+TEST(PeDebugInfo, StoredFunctionNamesTakeThePlaceOfSymbols) {
+    Bytes lineStr;
+    LineProgram program;
+    program.SetAddress(0x140001010)
+        .SetFile(0)
+        .AdvanceLine(19)
+        .Copy()  // unit1.cpp:20
+        .AdvancePc(0x20)
+        .Special(0, 2)  // 0x140001030 unit1.cpp:22
+        .AdvancePc(4)
+        .EndSequence();
+    const std::string names =
+        "1000 main\n"
+        "zz not an offset\n"
+        "1010 TForm1::Button1Click\n"
+        "1008 out of order\n"
+        "1020\n"
+        "1030 cl::Foo\n";
+    Bytes stored;
+    for (const char c : names)
+        stored.push_back(static_cast<std::byte>(c));
+    PeImageBuilder b;
+    b.sections = {{".text", 0x1000, Filled(0x40, 0x90)},
+                  {".debug_line", 0x8000, UnitV5(lineStr, {"/proj"}, {{"unit1.cpp", 0}}, program)},
+                  {".debug_line_str", 0x9000, lineStr},
+                  {".fnames", 0xa000, stored}};
+    b.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}}};
+    PeLayout layout;
+    auto file = b.Build(&layout);
+    Put(file, layout.sectionTable + 40 * 3 + 8, 1, 4);
+    std::string error;
+    const auto image = PeFile::Open(ViewOf(file), error);
+    ASSERT_TRUE(image) << error;
+    const auto info = pe::DebugInfo::Load(*image);
+
+    const auto frame = info.Resolve(0x140001012);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->function, "TForm1::Button1Click");
+    EXPECT_EQ(frame->line, 20u);
+    const auto last = info.Resolve(0x140001031);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->function, "cl::Foo");
+    EXPECT_EQ(last->line, 22u);
 }
 
 // --- damaged input ---------------------------------------------------------------------------

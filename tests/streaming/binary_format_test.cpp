@@ -383,9 +383,9 @@ std::vector<DamagedCase> DamagedCases() {
     Bytes valid = OneProperty(Bytes() << 9);
     std::vector<DamagedCase> cases = {
         {"Empty", Bytes(), 0, "signature"},
-        {"ShortSignature", Bytes() << "TPF", 0, "signature"},
+        {"ShortSignature", Bytes() << "TPF", 0, "the signature needs 4 bytes, 3 remain"},
         {"BadSignature", Bytes() << "TPF1" << 2 << "TX" << 0 << 0 << 0, 0, "bad signature"},
-        {"OnlySignature", Header(), 4, "class name"},
+        {"OnlySignature", Header(), 4, "a class name needs 1 byte, 0 remain"},
         {"ClassNamePastEnd", Header() << 5 << "TX", 4, "runs past the end"},
         {"NoObjectName", Header().Short("TX"), 7, "object name"},
         {"ObjectNamePastEnd", Header().Short("TX") << 9 << "X", 7, "runs past the end"},
@@ -461,7 +461,8 @@ std::vector<DamagedCase> DamagedCases() {
         {"NoChildrenEnd", Header().Short("TX").Short("X") << 0, 10, "end of the children"},
         {"TruncatedChild", Header().Short("TX").Short("X") << 0 << 2 << "TY", 13, "object name"},
         {"TrailingData", Bytes(valid) << "junk", valid.Data().size(), "unexpected data"},
-        {"ObjectsTooDeep", NestedObjects(40), 4 + 32 * 5, "nesting deeper than 32"},
+        {"ObjectsTooDeep", NestedObjects(40), 4 + 32 * 5,
+         "nesting deeper than 32 levels (in <TX>.<TX>.<TX>.(26 more).<TX>.<TX>.<TX>, "},
         {"ListsTooDeep", NestedLists(40), kValueOffset + 31, "nesting deeper than 32"},
         {"HugeList", Property((Bytes() << 1).Repeat(9, kMaxFormListSize + 1) << 0) << 0 << 0,
          kValueOffset + 1 + kMaxFormListSize, "list of more than"},

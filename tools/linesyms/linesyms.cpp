@@ -1,11 +1,12 @@
-// linesyms IMAGE LINES SYMBOLS PREFIX...
+// linesyms IMAGE LINES NAMES PREFIX...
 //
 // Reads the line tables of the PE file IMAGE and keeps of them only the rows
 // of source files whose paths start with one of the PREFIXes (our own code;
 // the toolchain's headers have absolute paths): writes them to LINES as the
-// new contents of .debug_line, and writes to SYMBOLS, one a line, the names of
-// the function symbols whose code has such a row. The build keeps just these
-// symbols and this section in the executable that ships.
+// new contents of .debug_line, and writes to NAMES the functions whose code has
+// such a row, by address, one a line as "<image offset in hex> <readable name>":
+// the contents of the section .fnames (see runtime/pe_debug_info.h), from
+// which back-traces name functions without a demangler in the executable.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "line_table_writer.h"
+#include "readable_name.h"
 #include "runtime/dwarf_line.h"
 #include "runtime/pe_file.h"
 
@@ -61,7 +63,7 @@ bool Write(const char* path, const void* data, std::size_t size) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: linesyms IMAGE LINES SYMBOLS PREFIX...\n");
+        std::fprintf(stderr, "usage: linesyms IMAGE LINES NAMES PREFIX...\n");
         return 2;
     }
     const std::vector<std::string_view> prefixes(argv + 4, argv + argc);
@@ -97,7 +99,9 @@ int main(int argc, char** argv) {
     // A function is ours if a row of ours starts within it.
     const auto kept = LineTable::Read({lines, {}, {}});
     std::string names;
+    std::uint64_t last = 0;
     for (const auto& symbol : image->FunctionSymbols()) {
+        if (!names.empty() && symbol.address == last) continue;  // an alias of the function before
         const auto function =
             std::find_if(functions.begin(), functions.end(), [&](const cl::pe::FunctionRange& f) {
                 return f.begin <= symbol.address && symbol.address < f.end;
@@ -106,7 +110,12 @@ int main(int argc, char** argv) {
             function != functions.end()
                 ? kept.FindInFunction(function->end - 1, function->begin, function->end).has_value()
                 : kept.Find(symbol.address).has_value();
-        if (own) names += symbol.name + "\n";
+        if (!own) continue;
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%llx ",
+                      static_cast<unsigned long long>(symbol.address - image->ImageBase()));
+        names += offset + cl::linesyms::ReadableName(symbol.name) + "\n";
+        last = symbol.address;
     }
     if (!Write(argv[3], names.data(), names.size())) {
         std::fprintf(stderr, "linesyms: cannot write %s\n", argv[3]);
