@@ -41,7 +41,11 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
     const int room = std::max(0, available - gap * (count - 1));
     const int used = std::accumulate(sizes.begin(), sizes.end(), 0);
     const TChildControlResizeStyle style = used < room ? enlarge : used > room ? shrink : crsAnchorAligning;
-    std::vector<int> gaps(count + 1, 0);  // extra space before each track and after the last
+    // Extra space before track i, and after the last for i == count.
+    auto extra = [&](int i) {
+        if (style != crsHomogenousSpaceResize || used >= room) return 0;
+        return (room - used) / (count + 1) + (i < (room - used) % (count + 1));
+    };
 
     switch (style) {
         case crsScaleChilds:
@@ -65,24 +69,21 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
                                            (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
             break;
         }
-        case crsHomogenousSpaceResize:
-            if (used < room)
-                for (int i = 0; i <= count; ++i)
-                    gaps[i] = (room - used) / (count + 1) + (i < (room - used) % (count + 1));
-            break;
         case crsSameSize: {
             const int largest = count ? *std::max_element(sizes.begin(), sizes.end()) : 0;
             std::fill(sizes.begin(), sizes.end(), largest);
             break;
         }
+        case crsHomogenousSpaceResize:
         case crsAnchorAligning:
             break;
     }
 
     std::vector<Track> tracks;
+    tracks.reserve(count);
     int position = start;
     for (int i = 0; i < count; ++i) {
-        position += gaps[i];
+        position += extra(i);
         tracks.push_back({position, sizes[i]});
         position += sizes[i] + gap;
     }
@@ -108,14 +109,15 @@ std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span
         widths[column(i)] = std::max(widths[column(i)], preferred[i].Width);
         heights[row(i)] = std::max(heights[row(i)], preferred[i].Height);
     }
-    const auto x =
-        PlaceTracks(widths, client.Left + sizing.LeftRightSpacing, client.Width - 2 * sizing.LeftRightSpacing,
-                    sizing.HorizontalSpacing, sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
-    const auto y = PlaceTracks(heights, client.Top + sizing.TopBottomSpacing,
+    const auto x = PlaceTracks(std::move(widths), client.Left + sizing.LeftRightSpacing,
+                               client.Width - 2 * sizing.LeftRightSpacing, sizing.HorizontalSpacing,
+                               sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
+    const auto y = PlaceTracks(std::move(heights), client.Top + sizing.TopBottomSpacing,
                                client.Height - 2 * sizing.TopBottomSpacing, sizing.VerticalSpacing,
                                sizing.EnlargeVertical, sizing.ShrinkVertical);
 
     std::vector<Rect> cells;
+    cells.reserve(count);
     for (int i = 0; i < count; ++i)
         cells.push_back({x[column(i)].Position, y[row(i)].Position, x[column(i)].Extent, y[row(i)].Extent});
     return cells;

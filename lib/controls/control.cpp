@@ -214,7 +214,9 @@ std::vector<TControl*> TControl::TabList() const {
     auto key = [](const TControl* c) {
         return std::pair(c->tabOrder_ < 0 ? INT32_MAX : c->tabOrder_, c->insertionIndex_);
     };
-    std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    // Insertion indices differ between siblings, so no two keys are equal and
+    // a plain sort, which needs no buffer, gives the stable order.
+    std::sort(list.begin(), list.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     return list;
 }
 

@@ -151,6 +151,7 @@ void TRadioGroup::ArrangeChildren() {
         sizing.EnlargeHorizontal = sizing.EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
 
     std::vector<Size> preferred;
+    preferred.reserve(buttons_.size());
     for (TRadioButton* button : buttons_)
         preferred.push_back(button->Widget()->PreferredSize());
     const std::vector<Rect> cells = ArrangeInGrid(sizing, ClientRect(), preferred);

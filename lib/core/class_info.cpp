@@ -1,6 +1,5 @@
 #include "core/class_info.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace cl {
@@ -46,29 +45,40 @@ std::uint32_t FoldedHash(std::string_view name) {
     return std::uint32_t(name.size()) << 24 | fold(name.front()) << 16 | fold(name[name.size() / 2]) << 8 |
            fold(name.back());
 }
+
+// Where a hash starts its probe in a table of mask + 1 slots: its bits
+// mixed, as the low ones are only the last character.
+std::size_t FirstSlot(std::uint32_t hash, std::size_t mask) { return (hash * 0x9E3779B1u >> 8) & mask; }
 }  // namespace
 
 template <class Member>
-std::vector<TClassInfo::IndexEntry> TClassInfo::MakeIndex(std::span<const Member> own,
-                                                          const std::vector<IndexEntry>* base) {
-    std::vector<IndexEntry> index;
-    index.reserve(own.size() + (base ? base->size() : 0));
+TClassInfo::Index TClassInfo::MakeIndex(std::span<const Member> own, const Index* base) {
+    Index index;
+    index.Members.reserve(own.size() + (base ? base->Members.size() : 0));
     for (const Member& member : own)
-        index.push_back({FoldedHash(member.Name), &member});
-    if (base) index.insert(index.end(), base->begin(), base->end());
-    std::stable_sort(index.begin(), index.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.Hash < b.Hash; });
+        index.Members.push_back({FoldedHash(member.Name), &member});
+    if (base) index.Members.insert(index.Members.end(), base->Members.begin(), base->Members.end());
+    std::size_t slots = 4;
+    while (slots < 2 * index.Members.size())
+        slots *= 2;
+    index.Slots.resize(slots);
+    for (const IndexEntry& entry : index.Members) {
+        std::size_t slot = FirstSlot(entry.Hash, slots - 1);
+        while (index.Slots[slot].Member)
+            slot = (slot + 1) & (slots - 1);
+        index.Slots[slot] = entry;
+    }
     return index;
 }
 
 template <class Member>
-const Member* TClassInfo::Lookup(const std::vector<IndexEntry>& index, std::string_view name) {
-    std::uint32_t hash = FoldedHash(name);
-    auto entry = std::lower_bound(index.begin(), index.end(), hash,
-                                  [](const IndexEntry& e, std::uint32_t h) { return e.Hash < h; });
-    for (; entry != index.end() && entry->Hash == hash; ++entry) {
-        const auto* member = static_cast<const Member*>(entry->Member);
-        if (SameText(member->Name, name)) return member;
+const Member* TClassInfo::Lookup(const Index& index, std::string_view name) {
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t mask = index.Slots.size() - 1;
+    for (std::size_t slot = FirstSlot(hash, mask); index.Slots[slot].Member; slot = (slot + 1) & mask) {
+        const IndexEntry& entry = index.Slots[slot];
+        const auto* member = static_cast<const Member*>(entry.Member);
+        if (entry.Hash == hash && SameText(member->Name, name)) return member;
     }
     return nullptr;
 }

@@ -107,18 +107,22 @@ public:
     std::span<const PropertyInfo> Properties() const { return properties_; }
 
 private:
-    // Every member this class and its bases publish, by the hash of its
-    // case-folded name, so that a lookup compares few names. A member of
-    // this class comes before one of a base of the same name.
+    // Every member this class and its bases publish, in an open-addressed
+    // table keyed by the hash of the case-folded name, so that a lookup
+    // mostly compares one name. A member of this class is entered before
+    // one of a base of the same name, so it is the one found.
     struct IndexEntry {
-        std::uint32_t Hash;
-        const void* Member;
+        std::uint32_t Hash = 0;
+        const void* Member = nullptr;  // null: an empty slot
+    };
+    struct Index {
+        std::vector<IndexEntry> Members;  // this class's, then its bases', for derived classes
+        std::vector<IndexEntry> Slots;    // a power of two of them, at most half full
     };
     template <class Member>
-    static std::vector<IndexEntry> MakeIndex(std::span<const Member> own,
-                                             const std::vector<IndexEntry>* base);
+    static Index MakeIndex(std::span<const Member> own, const Index* base);
     template <class Member>
-    static const Member* Lookup(const std::vector<IndexEntry>& index, std::string_view name);
+    static const Member* Lookup(const Index& index, std::string_view name);
 
     std::string_view name_;
     const TClassInfo* parent_;
@@ -126,7 +130,7 @@ private:
     std::vector<PropertyInfo> properties_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
-    std::vector<IndexEntry> propertyIndex_, fieldIndex_, methodIndex_;
+    Index propertyIndex_, fieldIndex_, methodIndex_;
 };
 
 bool SameText(std::string_view a, std::string_view b);
