@@ -192,6 +192,8 @@ void TControl::SetParent(TControl* parent) {
     parent_ = parent;
     if (!parent_) return;
     insertionIndex_ = parent_->controls_.empty() ? 0 : parent_->controls_.back()->insertionIndex_ + 1;
+    // Parents mostly have a few children: room for four at once spares the regrowths.
+    if (parent_->controls_.empty()) parent_->controls_.reserve(4);
     parent_->controls_.push_back(this);
     RememberPlacement();
     if (parent_->HandleAllocated() && !Loading()) {

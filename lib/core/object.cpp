@@ -59,6 +59,8 @@ void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     if (!component->name_.empty() && FindComponent(component->name_))
         throw EComponentError("A component named " + component->name_ + " already exists");
     component->owner_ = this;
+    // Owners mostly have a few components: room for four at once spares the regrowths.
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(component));
 }
 

@@ -12,10 +12,13 @@ HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
       bounds_(spec.Bounds),
       text_(spec.Text),
       enabled_(spec.Enabled) {
-    if (parent_)
+    if (parent_) {
+        // A few children each, mostly: room for four at once spares the regrowths.
+        if (parent_->children_.empty()) parent_->children_.reserve(4);
         parent_->children_.push_back(this);
-    else
+    } else {
         set_.topLevel_.push_back(this);
+    }
 }
 
 HeadlessWidget::~HeadlessWidget() {
