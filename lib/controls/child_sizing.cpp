@@ -32,14 +32,16 @@ struct Track {
     int Position, Extent;
 };
 
-// Grows or shrinks the tracks of one axis (columns or rows) to `available`
-// and places them one after another from `start`, `gap` apart.
-std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available, int gap,
-                               TChildControlResizeStyle enlarge, TChildControlResizeStyle shrink) {
+// Grows or shrinks the tracks of one axis (columns or rows), which come with
+// their wanted extents, to `available` and places them one after another
+// from `start`, `gap` apart.
+void PlaceTracks(std::span<Track> tracks, int start, int available, int gap, TChildControlResizeStyle enlarge,
+                 TChildControlResizeStyle shrink) {
     using enum TChildControlResizeStyle;
-    const int count = static_cast<int>(sizes.size());
+    const int count = static_cast<int>(tracks.size());
     const int room = std::max(0, available - gap * (count - 1));
-    const int used = std::accumulate(sizes.begin(), sizes.end(), 0);
+    const int used =
+        std::accumulate(tracks.begin(), tracks.end(), 0, [](int sum, Track t) { return sum + t.Extent; });
     const TChildControlResizeStyle style = used < room ? enlarge : used > room ? shrink : crsAnchorAligning;
     // Extra space before track i, and after the last for i == count.
     auto extra = [&](int i) {
@@ -53,10 +55,10 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
                 // Rounds the running total, so the tracks add up to `room` exactly.
                 long long total = 0;
                 int placed = 0;
-                for (int& size : sizes) {
-                    total += size;
+                for (Track& track : tracks) {
+                    total += track.Extent;
                     const int end = static_cast<int>(total * room / used);
-                    size = end - placed;
+                    track.Extent = end - placed;
                     placed = end;
                 }
                 break;
@@ -65,13 +67,16 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
         case crsHomogenousChildResize: {
             const int change = room - used;
             for (int i = 0; i < count; ++i)
-                sizes[i] = std::max(0, sizes[i] + change / count +
-                                           (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
+                tracks[i].Extent =
+                    std::max(0, tracks[i].Extent + change / count +
+                                    (i < std::abs(change % count) ? (change > 0 ? 1 : -1) : 0));
             break;
         }
         case crsSameSize: {
-            const int largest = count ? *std::max_element(sizes.begin(), sizes.end()) : 0;
-            std::fill(sizes.begin(), sizes.end(), largest);
+            auto byExtent = [](Track a, Track b) { return a.Extent < b.Extent; };
+            const int largest = count ? std::max_element(tracks.begin(), tracks.end(), byExtent)->Extent : 0;
+            for (Track& track : tracks)
+                track.Extent = largest;
             break;
         }
         case crsHomogenousSpaceResize:
@@ -79,15 +84,12 @@ std::vector<Track> PlaceTracks(std::vector<int> sizes, int start, int available,
             break;
     }
 
-    std::vector<Track> tracks;
-    tracks.reserve(count);
     int position = start;
     for (int i = 0; i < count; ++i) {
         position += extra(i);
-        tracks.push_back({position, sizes[i]});
-        position += sizes[i] + gap;
+        tracks[i].Position = position;
+        position += tracks[i].Extent + gap;
     }
-    return tracks;
 }
 
 }  // namespace
@@ -104,17 +106,15 @@ std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span
     auto column = [&](int i) { return rowsFirst ? i % perLine : i / perLine; };
     auto row = [&](int i) { return rowsFirst ? i / perLine : i % perLine; };
 
-    std::vector<int> widths(columns, 0), heights(rows, 0);
+    std::vector<Track> x(columns, {0, 0}), y(rows, {0, 0});
     for (int i = 0; i < count; ++i) {
-        widths[column(i)] = std::max(widths[column(i)], preferred[i].Width);
-        heights[row(i)] = std::max(heights[row(i)], preferred[i].Height);
+        x[column(i)].Extent = std::max(x[column(i)].Extent, preferred[i].Width);
+        y[row(i)].Extent = std::max(y[row(i)].Extent, preferred[i].Height);
     }
-    const auto x = PlaceTracks(std::move(widths), client.Left + sizing.LeftRightSpacing,
-                               client.Width - 2 * sizing.LeftRightSpacing, sizing.HorizontalSpacing,
-                               sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
-    const auto y = PlaceTracks(std::move(heights), client.Top + sizing.TopBottomSpacing,
-                               client.Height - 2 * sizing.TopBottomSpacing, sizing.VerticalSpacing,
-                               sizing.EnlargeVertical, sizing.ShrinkVertical);
+    PlaceTracks(x, client.Left + sizing.LeftRightSpacing, client.Width - 2 * sizing.LeftRightSpacing,
+                sizing.HorizontalSpacing, sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
+    PlaceTracks(y, client.Top + sizing.TopBottomSpacing, client.Height - 2 * sizing.TopBottomSpacing,
+                sizing.VerticalSpacing, sizing.EnlargeVertical, sizing.ShrinkVertical);
 
     std::vector<Rect> cells;
     cells.reserve(count);
