@@ -2,14 +2,11 @@
 // only reads its forms links no writer.
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
-#include <type_traits>
 
 #include "core/exceptions.h"
 #include "streaming/binary_format.h"
-#include "streaming/form_error.h"
 #include "streaming/utf8.h"
 
 namespace cl {
