@@ -320,7 +320,6 @@ private:
             if (collection.Items.size() >= kMaxFormListSize)
                 Fail(pos_, "collection of more than ", kMaxFormListSize, " items");
             FormCollectionItem& item = collection.Items.emplace_back();
-            item.Offset = pos_;
             item.Order = OrderValue();
             std::size_t listOffset = pos_;
             if (std::uint8_t tag = Byte("a collection item"); tag != std::uint8_t(FormTag::List))

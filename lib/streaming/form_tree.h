@@ -186,12 +186,8 @@ struct FormCollectionItem {
     // The item's order value, when the stream gives one.
     std::optional<std::int64_t> Order;
     std::vector<FormProperty> Properties;
-    std::size_t Offset = 0;
-    std::uint32_t Line = 0, Column = 0;
 
-    friend bool operator==(const FormCollectionItem& a, const FormCollectionItem& b) {
-        return a.Order == b.Order && a.Properties == b.Properties;
-    }
+    friend bool operator==(const FormCollectionItem&, const FormCollectionItem&) = default;
 };
 
 inline bool operator==(const FormCollection& a, const FormCollection& b) { return a.Items == b.Items; }

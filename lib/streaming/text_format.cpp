@@ -503,8 +503,6 @@ private:
             if (collection.Items.size() >= kMaxFormListSize)
                 Fail(current_, "collection of more than " + std::to_string(kMaxFormListSize) + " items");
             FormCollectionItem& item = collection.Items.emplace_back();
-            item.Line = current_.Line;
-            item.Column = current_.Column;
             Take();
             if (current_.Kind == TokenKind::OpenSet) {
                 Take();
