@@ -89,16 +89,14 @@ int Compile(const std::string& input, const std::string& output, const std::stri
     if (!(cl::ReadFormStream(stream) == form))
         throw ToolError{input + ": the stream does not read back the same"};
     WriteFile(output, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
+    // The parser takes only identifiers as class names, so this names a resource.
+    const std::string resource = cl::FormResourceName(form.ClassName);
     if (!rc.empty()) {
         std::string path = fs::absolute(fs::path(output)).lexically_normal().generic_string();
-        WriteFile(rc, "LANGUAGE 0, 0\n" + cl::FormResourceName(form.ClassName) + " RCDATA " + RcString(path) +
-                          "\n");
+        WriteFile(rc, "LANGUAGE 0, 0\n" + resource + " RCDATA " + RcString(path) + "\n");
     }
-    if (!cpp.empty()) {
-        const std::string name = cl::FormResourceName(form.ClassName);
-        if (!IsResourceName(name)) throw ToolError{input + ": " + form.ClassName + " cannot name a resource"};
-        WriteFile(cpp, EmbeddedResourceSource("Data", name, stream, fs::path(input).filename().string()));
-    }
+    if (!cpp.empty())
+        WriteFile(cpp, EmbeddedResourceSource("Data", resource, stream, fs::path(input).filename().string()));
     return 0;
 }
 
