@@ -77,14 +77,6 @@ std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) 
     return widget;
 }
 
-void QtWidgetSet::StoreError(std::exception_ptr error) noexcept {
-    if (!pendingError_) pendingError_ = std::move(error);
-}
-
-void QtWidgetSet::RethrowPendingError() {
-    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
-}
-
 // Outside a running QEventLoop, Qt leaves deleteLater to whoever runs the loop.
 void QtWidgetSet::DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
