@@ -80,21 +80,17 @@ std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) 
 // Outside a running QEventLoop, Qt leaves deleteLater to whoever runs the loop.
 void QtWidgetSet::DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void QtWidgetSet::HandleMessage() {
+void QtWidgetSet::RunEvents(QEventLoop::ProcessEventsFlags flags) {
     RethrowPendingError();
     EnsureApplication();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(flags);
     DeleteDeferred();
     RethrowPendingError();
 }
 
-void QtWidgetSet::ProcessMessages() {
-    RethrowPendingError();
-    EnsureApplication();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    DeleteDeferred();
-    RethrowPendingError();
-}
+void QtWidgetSet::HandleMessage() { RunEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtWidgetSet::ProcessMessages() { RunEvents(QEventLoop::AllEvents); }
 
 ErrorBoxAnswer QtWidgetSet::ShowErrorBox(std::string_view title, std::string_view text) {
     try {

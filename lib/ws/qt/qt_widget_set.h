@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
@@ -52,6 +53,8 @@ public:
 private:
     void EnsureApplication();
     void DeleteDeferred();
+    // Dispatches Qt events as `flags` say, then what they left to delete.
+    void RunEvents(QEventLoop::ProcessEventsFlags flags);
 
     std::string programName_;
     int argc_ = 1;
