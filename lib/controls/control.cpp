@@ -67,8 +67,10 @@ void TControl::SetAnchors(TAnchors value) {
 
 void TControl::RememberPlacement() {
     placedBounds_ = bounds_;
-    placedClientWidth_ = parent_ ? parent_->ClientWidth() : -1;
-    placedClientHeight_ = parent_ ? parent_->ClientHeight() : -1;
+    // One query of the parent's client area: with a native widget it asks the window system.
+    const Rect client = parent_ ? parent_->ClientRect() : Rect{0, 0, -1, -1};
+    placedClientWidth_ = client.Width;
+    placedClientHeight_ = client.Height;
 }
 
 void TControl::ClientChanged() {

@@ -9,28 +9,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "wait_until.h"
 
 namespace blackbox {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Long enough for a slow emulator; a hang fails after this, not never.
-inline constexpr std::chrono::milliseconds DefaultWait = 10s;
-
-// Polls every `interval` until `condition` holds; false when `timeout` runs out first.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait,
-               std::chrono::milliseconds interval = 20ms) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(interval);
-    }
-}
+using wait_until::DefaultWait;
+using wait_until::WaitUntil;
 
 // A path as given on the command line; a Unix path (as a build under Wine
 // passes it) is mapped to Wine's drive for the root.

@@ -79,6 +79,19 @@ public:
         return nullptr;
     }
 
+    // What the title bar's close box sends.
+    void RequestClose() const { PostMessageW(form_, WM_CLOSE, 0, 0); }
+
+    void ExpectOnlyTheWindow() const {
+        for (HWND window : VisibleTopLevelWindows(program_->Id()))
+            EXPECT_EQ(window, form_) << "a window captioned " << ::testing::PrintToString(Text(window));
+    }
+
+    std::optional<int> ExitStatus() const {
+        if (const std::optional<DWORD> status = program_->WaitForExit(0ms)) return static_cast<int>(*status);
+        return std::nullopt;
+    }
+
     // One of the table's actions, as real input.
     void Perform(const Step& step) const {
         switch (step.Do) {
@@ -199,22 +212,7 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     other.WaitForExit(5s);
 }
 
-TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
-    Click(red_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-    // What the title bar's close box sends.
-    PostMessageW(form_, WM_CLOSE, 0, 0);
-    std::optional<DWORD> status;
-    // No other window or dialog may show up on the way out.
-    const bool exited = WaitUntil([&] {
-        for (HWND window : VisibleTopLevelWindows(program_->Id()))
-            EXPECT_EQ(window, form_) << "a window captioned " << ::testing::PrintToString(Text(window));
-        status = program_->WaitForExit(0ms);
-        return status.has_value();
-    });
-    ASSERT_TRUE(exited) << "the program still runs after its window was closed";
-    EXPECT_EQ(*status, DWORD{expected_status::Closed});
-}
+TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) { PlayClosing(*this); }
 
 class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
 

@@ -10,28 +10,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "accessible.h"
+#include "wait_until.h"
 
 namespace native {
 
 using namespace std::chrono_literals;
-
-// Long enough for a slow machine; a hang fails after this, not never.
-inline constexpr std::chrono::milliseconds DefaultWait = 10s;
-
-// Polls until `condition` holds; false when `timeout` runs out first.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = DefaultWait) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
+using wait_until::DefaultWait;
+using wait_until::WaitUntil;
 
 // The executable named by an environment variable.
 std::string ProgramPath(const char* variable);

@@ -87,6 +87,16 @@ public:
         throw std::invalid_argument("no control " + std::string(caption));
     }
 
+    void RequestClose() { desktop_.RequestClose(window_); }
+
+    void ExpectOnlyTheWindow() const {
+        for (const Accessible& window : application_.Children())
+            EXPECT_EQ(window.Role(), ATSPI_ROLE_FRAME)
+                << "a " << window.RoleName() << " named " << window.Name();
+    }
+
+    std::optional<int> ExitStatus() { return program_->WaitForExit(0ms); }
+
     // One of the table's actions, as real X input.
     void Perform(const Step& step) {
         constexpr Desktop::Modifiers shift{.Shift = true}, ctrl{.Control = true};
@@ -242,22 +252,7 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     other.WaitForExit(5s);
 }
 
-TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
-    desktop_.Click(red_);
-    ASSERT_TRUE(Reaches(EnabledRed));
-    desktop_.RequestClose(window_);
-    std::optional<int> status;
-    // No other window or dialog may show up on the way out.
-    const bool exited = WaitUntil([&] {
-        for (const Accessible& window : application_.Children())
-            EXPECT_EQ(window.Role(), ATSPI_ROLE_FRAME)
-                << "a " << window.RoleName() << " named " << window.Name();
-        status = program_->WaitForExit(0ms);
-        return status.has_value();
-    });
-    ASSERT_TRUE(exited) << "the program still runs after its window was closed";
-    EXPECT_EQ(*status, expected_status::Closed);
-}
+TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) { PlayClosing(*this); }
 
 class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "wait_until.h"
 #include "widget_set_driver.h"
 
 namespace contract {
@@ -73,12 +73,7 @@ protected:
     // Repeats `step` until it returns true, for a few seconds at most.
     template <class Step>
     static bool Within(Step step) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            if (step()) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        return wait_until::WaitUntil(step, std::chrono::seconds(5), std::chrono::milliseconds(10));
     }
 
     // Dispatches what is queued until `done`.

@@ -348,12 +348,7 @@ void QtWidget::PlaceAfter(NativeWidget* previous) {
 
 template <class Call>
 void QtWidget::Notify(Call&& call) {
-    if (!listener_) return;
-    try {
-        call(*listener_);
-    } catch (...) {
-        widgetSet_.StoreError(std::current_exception());
-    }
+    widgetSet_.Notify(listener_, std::forward<Call>(call));
 }
 
 void QtWidget::Clicked() {

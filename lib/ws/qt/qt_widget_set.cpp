@@ -77,32 +77,20 @@ std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) 
     return widget;
 }
 
-void QtWidgetSet::StoreError(std::exception_ptr error) noexcept {
-    if (!pendingError_) pendingError_ = std::move(error);
-}
-
-void QtWidgetSet::RethrowPendingError() {
-    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
-}
-
 // Outside a running QEventLoop, Qt leaves deleteLater to whoever runs the loop.
 void QtWidgetSet::DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void QtWidgetSet::HandleMessage() {
+void QtWidgetSet::RunEvents(QEventLoop::ProcessEventsFlags flags) {
     RethrowPendingError();
     EnsureApplication();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(flags);
     DeleteDeferred();
     RethrowPendingError();
 }
 
-void QtWidgetSet::ProcessMessages() {
-    RethrowPendingError();
-    EnsureApplication();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    DeleteDeferred();
-    RethrowPendingError();
-}
+void QtWidgetSet::HandleMessage() { RunEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtWidgetSet::ProcessMessages() { RunEvents(QEventLoop::AllEvents); }
 
 ErrorBoxAnswer QtWidgetSet::ShowErrorBox(std::string_view title, std::string_view text) {
     try {

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 
-#include <exception>
 #include <memory>
 #include <string>
 
+#include "ws/pending_error.h"
 #include "ws/widget_set.h"
 
 namespace cl::qt {
 
 // The widget set on Qt Widgets. It owns the QApplication, made on first
 // need and destroyed with the widget set, after every widget. The
-// executable's named resources are the ones the build embedded in it.
-class QtWidgetSet final : public WidgetSet {
+// executable's named resources are the ones the build embedded in it. Qt
+// must not see an exception, so an error raised by a listener waits in
+// PendingError until the call that led to it can raise it.
+class QtWidgetSet final : public WidgetSet, public PendingError {
 public:
     QtWidgetSet();
     ~QtWidgetSet() override;
@@ -33,13 +36,8 @@ public:
     Rect ScreenBounds() override;
     void DebugOutput(std::string_view text) override;
 
-    // For the widgets: Qt must not see an exception, so an error raised by
-    // a listener waits here until the call that led to it can raise it; the
-    // first one wins.
-    void StoreError(std::exception_ptr error) noexcept;
-    void RethrowPendingError();
-    // How deep the widgets are in handling Qt events; a widget is not
-    // deleted under the event that is using it.
+    // For the widgets: how deep they are in handling Qt events; a widget is
+    // not deleted under the event that is using it.
     int EventDepth() const { return eventDepth_; }
     class EventScope {
     public:
@@ -55,13 +53,14 @@ public:
 private:
     void EnsureApplication();
     void DeleteDeferred();
+    // Dispatches Qt events as `flags` say, then what they left to delete.
+    void RunEvents(QEventLoop::ProcessEventsFlags flags);
 
     std::string programName_;
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> application_;
     QIcon icon_;
-    std::exception_ptr pendingError_;
     int eventDepth_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ws/win32/wide_string.h"
 #include "ws/win32/win32_widget_set.h"
@@ -232,12 +233,7 @@ void Win32Widget::SetIcons(HICON large, HICON small) {
 
 template <class Call>
 void Win32Widget::Notify(Call&& call) {
-    if (!listener_) return;
-    try {
-        call(*listener_);
-    } catch (...) {
-        widgetSet_.StoreError(std::current_exception());
-    }
+    widgetSet_.Notify(listener_, std::forward<Call>(call));
 }
 
 void Win32Widget::ReportBounds() {

@@ -97,14 +97,6 @@ Win32Widget* Win32WidgetSet::Find(HWND window) const {
     return found == widgets_.end() ? nullptr : found->second;
 }
 
-void Win32WidgetSet::StoreError(std::exception_ptr error) noexcept {
-    if (!pendingError_) pendingError_ = std::move(error);
-}
-
-void Win32WidgetSet::RethrowPendingError() {
-    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
-}
-
 void Win32WidgetSet::HandleMessage() {
     RethrowPendingError();
     MSG message{};

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <unordered_map>
 
+#include "ws/pending_error.h"
 #include "ws/widget_set.h"
 #include "ws/win32/win32_handles.h"
 
@@ -12,7 +12,9 @@ namespace cl::win32 {
 
 class Win32Widget;
 
-class Win32WidgetSet final : public WidgetSet {
+// An error raised inside a window procedure waits in PendingError until the
+// call that led to it can raise it again.
+class Win32WidgetSet final : public WidgetSet, public PendingError {
 public:
     Win32WidgetSet();
     ~Win32WidgetSet() override;
@@ -40,11 +42,6 @@ public:
     // The widget of one of our windows, or null for any other window.
     Win32Widget* Find(HWND window) const;
 
-    // An error raised inside a window procedure waits here until the call
-    // that led to it can raise it again; the first one wins.
-    void StoreError(std::exception_ptr error) noexcept;
-    void RethrowPendingError();
-
 private:
     void RegisterFormClass();
     void Dispatch(MSG& message);
@@ -56,7 +53,6 @@ private:
     UniqueFont messageFont_;
     UniqueIcon largeIcon_, smallIcon_;
     std::unordered_map<HWND, Win32Widget*> widgets_;
-    std::exception_ptr pendingError_;
 };
 
 }  // namespace cl::win32
