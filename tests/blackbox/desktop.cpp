@@ -80,10 +80,18 @@ std::wstring ClassName(HWND window) {
 }
 
 std::wstring Text(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
+    // GetWindowTextLength would send a message to another program's window,
+    // and block for as long as that program does not answer; GetWindowText
+    // reads its caption without one, so the buffer grows until it fits.
+    std::wstring text(256, L'\0');
+    for (;;) {
+        const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+        if (static_cast<std::size_t>(length) + 1 < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 std::wstring NormalizedLines(std::wstring text) {
