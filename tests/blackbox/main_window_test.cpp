@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "desktop.h"
 #include "program_cases.h"
@@ -76,7 +78,7 @@ public:
     HWND Control(std::string_view caption) const {
         for (HWND control : {disable_, enable_, group_, blue_, red_})
             if (Text(control) == Wide(caption)) return control;
-        return nullptr;
+        throw std::invalid_argument("no control " + std::string(caption));
     }
 
     // What the title bar's close box sends.
@@ -197,9 +199,9 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     // Another program's window takes the activation, then ours gets it back.
     // The other one is done starting once its first button has the focus.
     Process other(ProgramPath("RADIOGROUP_EXE"));
-    HWND otherForm = WaitForTopLevelWindow(other.Id(), L"", L"Form1");
+    HWND otherForm = WaitForTopLevelWindow(other.Id(), L"", Wide(FormCaption));
     ASSERT_NE(otherForm, nullptr);
-    HWND otherButton = FindDescendant(otherForm, L"Enabled=false");
+    HWND otherButton = FindDescendant(otherForm, Wide(DisableButton));
     ASSERT_TRUE(WaitUntil([&] {
         return GetForegroundWindow() == otherForm && FocusedWindow(otherForm) == otherButton;
     })) << "the other window did not come to the front";
