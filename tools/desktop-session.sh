@@ -14,19 +14,8 @@
 # means the timeout (default 600 s) ran out.
 set -euo pipefail
 
-timeout_seconds=600
-while [[ $# -gt 0 ]]; do
-    case "$1" in
-        --timeout) timeout_seconds="$2"; shift 2 ;;
-        --) shift; break ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) break ;;
-    esac
-done
-if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--timeout SECONDS] [--] COMMAND [ARGS...]" >&2
-    exit 2
-fi
+source "$(dirname "$0")/private-display.sh"
+private_display_args 600 "$@"
 
 bus_launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
@@ -50,11 +39,10 @@ if [[ "${DESKTOP_SESSION_INSIDE:-}" == 1 ]]; then
         sleep 0.05
     done
     set +e
-    "$@"
+    "${session_command[@]}"
     exit $?
 fi
 
-source "$(dirname "$0")/private-display.sh"
 private_display_start desktop-session "${DESKTOP_SESSION_SCREEN:-1280x1024x24}"
 mkdir -m 700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
@@ -62,4 +50,4 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export DESKTOP_SESSION_INSIDE=1
 
 # dbus-daemon's notice that it may not raise its file limit is noise here.
-private_display_run "$timeout_seconds" dbus-run-session -- "$0" "$@" 2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)
+private_display_run "$timeout_seconds" dbus-run-session -- "$0" -- "${session_command[@]}" 2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)

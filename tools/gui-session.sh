@@ -14,19 +14,8 @@
 # the script's; 124 means the timeout (default 1800 s) ran out.
 set -euo pipefail
 
-timeout_seconds=1800
-while [[ $# -gt 0 ]]; do
-    case "$1" in
-        --timeout) timeout_seconds="$2"; shift 2 ;;
-        --) shift; break ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) break ;;
-    esac
-done
-if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--timeout SECONDS] [--] COMMAND [ARGS...]" >&2
-    exit 2
-fi
+source "$(dirname "$0")/private-display.sh"
+private_display_args 1800 "$@"
 
 for tool in Xvfb wine wineserver; do
     command -v "$tool" >/dev/null || { echo "gui-session: $tool is not installed" >&2; exit 2; }
@@ -45,7 +34,6 @@ if ! flock -w 600 9; then
     exit 2
 fi
 
-source "$(dirname "$0")/private-display.sh"
 session_cleanup() { wineserver -k >/dev/null 2>&1 || true; }
 private_display_start gui-session "${GUI_SESSION_SCREEN:-1280x1024x24}"
 
@@ -67,4 +55,4 @@ for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
     [[ -f "/usr/share/wine/fonts/$font" && ! -f "$fonts_dir/$font" ]] && cp "/usr/share/wine/fonts/$font" "$fonts_dir/"
 done
 
-private_display_run "$timeout_seconds" "$@"
+private_display_run "$timeout_seconds" "${session_command[@]}"

@@ -2,6 +2,9 @@
 # private Xvfb and the command run on it, both stopped with the script even
 # when the command fails or hangs.
 #
+#   private_display_args SECONDS ARGS...  reads the scripts' shared command line,
+#                                         [--timeout SECONDS] [--] COMMAND [ARGS...] or --help;
+#                                         sets $timeout_seconds (SECONDS by default) and $session_command
 #   private_display_start NAME GEOMETRY   starts Xvfb, exports DISPLAY; sets $workdir
 #   private_display_run SECONDS COMMAND...
 #                                         runs the command in the background, so that a
@@ -12,6 +15,27 @@
 workdir=""
 xvfb_pid=""
 command_pid=""
+timeout_seconds=""
+session_command=()
+
+private_display_args() {
+    timeout_seconds="$1"
+    shift
+    while [[ $# -gt 0 ]]; do
+        case "$1" in
+            --timeout) timeout_seconds="$2"; shift 2 ;;
+            --) shift; break ;;
+            # The help is the script's leading comment.
+            -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+            *) break ;;
+        esac
+    done
+    if [[ $# -eq 0 ]]; then
+        echo "usage: $0 [--timeout SECONDS] [--] COMMAND [ARGS...]" >&2
+        exit 2
+    fi
+    session_command=("$@")
+}
 
 private_display_cleanup() {
     local status=$?

@@ -37,17 +37,16 @@ picture="build/$preset/radiogroup-window.png"
 if [[ "${RUN_INSIDE_SESSION:-}" == 1 ]]; then
     "${start[@]}" >/dev/null 2>&1 &
     program_pid=$!
+    trap 'kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true' EXIT
     window=""
     for _ in $(seq 150); do
         window="$(xwininfo -name Form1 2>/dev/null | awk '/Window id:/ {print $4}')" && [[ -n "$window" ]] && break
         sleep 0.2
     done
-    [[ -n "$window" ]] || { echo "run.sh: the window did not appear" >&2; kill "$program_pid"; exit 1; }
+    [[ -n "$window" ]] || { echo "run.sh: the window did not appear" >&2; exit 1; }
     # Let it finish painting.
     sleep 1
     import -window "$window" "$picture"
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
     exit 0
 fi
 

@@ -56,15 +56,12 @@ std::optional<FrameInfo> DebugInfo::Resolve(std::uint64_t address) const {
         std::upper_bound(functions_.begin(), functions_.end(), address,
                          [](std::uint64_t a, const FunctionSymbol& f) { return a < f.address; });
     const auto* symbol = next != functions_.begin() ? &*std::prev(next) : nullptr;
-    const auto range = std::upper_bound(ranges_.begin(), ranges_.end(), address,
-                                        [](std::uint64_t a, const FunctionRange& r) { return a < r.begin; });
     std::optional<dwarf::SourceLine> source;
-    if (range != ranges_.begin() && address < std::prev(range)->end) {
+    if (const auto* function = FindFunctionRange(ranges_, address)) {
         // The exception table bounds the function, so neither a symbol nor a line of
         // the code before it is taken for its own.
-        const auto& function = *std::prev(range);
-        source = lines_.FindInFunction(address, function.begin, function.end);
-        if (symbol && symbol->address < function.begin) symbol = nullptr;
+        source = lines_.FindInFunction(address, function->begin, function->end);
+        if (symbol && symbol->address < function->begin) symbol = nullptr;
     } else if (lines_.Find(address)) {
         // Without an entry, only a line at the address itself is trusted.
         source = symbol ? lines_.FindInFunction(address, symbol->address, address + 1) : lines_.Find(address);

@@ -205,4 +205,12 @@ std::vector<FunctionRange> PeFile::FunctionRanges() const {
     return ranges;
 }
 
+const FunctionRange* FindFunctionRange(std::span<const FunctionRange> ranges, std::uint64_t address) {
+    const auto next = std::upper_bound(ranges.begin(), ranges.end(), address,
+                                       [](std::uint64_t a, const FunctionRange& r) { return a < r.begin; });
+    if (next == ranges.begin()) return nullptr;
+    const auto& range = *std::prev(next);
+    return address < range.end ? &range : nullptr;
+}
+
 }  // namespace cl::pe

@@ -39,6 +39,10 @@ struct FunctionRange {
     std::uint64_t end;    // one past the last byte
 };
 
+// The function of `ranges`, sorted by address as FunctionRanges returns them,
+// whose code holds `address`; null if none does.
+const FunctionRange* FindFunctionRange(std::span<const FunctionRange> ranges, std::uint64_t address);
+
 // The parts of a PE image file that a back-trace needs: its preferred base,
 // its sections, including the debug sections that are not loaded into memory,
 // and the function symbols of the COFF symbol table.

@@ -102,14 +102,10 @@ int main(int argc, char** argv) {
     std::uint64_t last = 0;
     for (const auto& symbol : image->FunctionSymbols()) {
         if (!names.empty() && symbol.address == last) continue;  // an alias of the function before
-        const auto function =
-            std::find_if(functions.begin(), functions.end(), [&](const cl::pe::FunctionRange& f) {
-                return f.begin <= symbol.address && symbol.address < f.end;
-            });
+        const auto* function = cl::pe::FindFunctionRange(functions, symbol.address);
         const bool own =
-            function != functions.end()
-                ? kept.FindInFunction(function->end - 1, function->begin, function->end).has_value()
-                : kept.Find(symbol.address).has_value();
+            function ? kept.FindInFunction(function->end - 1, function->begin, function->end).has_value()
+                     : kept.Find(symbol.address).has_value();
         if (!own) continue;
         char offset[24];
         std::snprintf(offset, sizeof offset, "%llx ",
