@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -180,9 +182,11 @@ PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
     return {name, type, {}, write, {}};
 }
 
-template <class C, class E>
+// A set's members are bits of a 32-bit mask, so a set has at most 32 names.
+template <class C, class E, std::size_t N>
 PropertyInfo Property(std::string_view name, void (C::*set)(TSet<E>),
-                      std::span<const std::string_view> names) {
+                      const std::array<std::string_view, N>& names) {
+    static_assert(N <= 32, "a set holds at most 32 members");
     return {name,
             PropertyType::Set,
             names,

@@ -133,7 +133,11 @@ struct FormValue {
     template <class T>
     requires(!std::is_arithmetic_v<T>) FormValue(T v) : Value(std::move(v)) {}
 
-    FormKind Kind() const { return static_cast<FormKind>(Value.index()); }
+    FormKind Kind() const {
+        static_assert(std::variant_size_v<decltype(Value)> == std::size_t(FormKind::Collection) + 1,
+                      "every alternative has its kind");
+        return static_cast<FormKind>(Value.index());
+    }
     template <class T>
     bool Is() const {
         return std::holds_alternative<T>(Value);
