@@ -71,6 +71,13 @@ std::string_view TagName(std::uint8_t tag) {
     return {};
 }
 
+// The name is built in place rather than assigned: quicker for a string.
+FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_view name, std::size_t offset) {
+    FormProperty& property = properties.emplace_back(std::string(name));
+    property.Offset = offset;
+    return property;
+}
+
 // Reads a stream and tells a receiver what it holds. The names for
 // messages are worked out only when an error is raised: until then the
 // objects and the property being read are only views into the stream.
@@ -321,10 +328,7 @@ private:
                 Fail(listOffset, "a collection item must start with its list of properties, not tag ", tag,
                      TagName(tag).empty() ? "" : " (", TagName(tag), TagName(tag).empty() ? "" : ")");
             Properties(depth + 1, [&](std::string_view name, std::size_t offset) -> FormValue& {
-                FormProperty& property = item.Properties.emplace_back();
-                property.Name = name;
-                property.Offset = offset;
-                return property.Value;
+                return AddProperty(item.Properties, name, offset).Value;
             });
         }
         ++pos_;
@@ -492,10 +496,7 @@ public:
         open_[depth_++] = object;
     }
     FormValue& BeginProperty(std::string_view name, FormPosition at) override {
-        FormProperty& property = open_[depth_ - 1]->Properties.emplace_back();
-        property.Name = name;
-        property.Offset = at.Offset;
-        return property.Value;
+        return AddProperty(open_[depth_ - 1]->Properties, name, at.Offset).Value;
     }
     void EndProperty() override {}
     void EndObject() override { --depth_; }
