@@ -71,9 +71,9 @@ std::string_view TagName(std::uint8_t tag) {
     return {};
 }
 
-// The name is built in place rather than assigned: quicker for a string.
 FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_view name, std::size_t offset) {
-    FormProperty& property = properties.emplace_back(std::string(name));
+    FormProperty& property = properties.emplace_back();
+    property.Name = name;
     property.Offset = offset;
     return property;
 }
@@ -81,10 +81,15 @@ FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_vie
 // Reads a stream and tells a receiver what it holds. The names for
 // messages are worked out only when an error is raised: until then the
 // objects and the property being read are only views into the stream.
+// Made for the receiver's own type, so that building a tree calls no
+// virtual function.
+template <class Receiver>
 class StreamParser {
 public:
-    StreamParser(std::span<const std::byte> data, FormReceiver& receiver)
-        : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()), receiver_(receiver) {}
+    StreamParser(std::span<const std::byte> data, Receiver& receiver)
+        : data_(reinterpret_cast<const unsigned char*>(data.data())),
+          size_(data.size()),
+          receiver_(receiver) {}
 
     // Reading stops at the first error: it is recorded, every read after it
     // finds nothing, so that each loop ends, and only here is it raised.
@@ -144,7 +149,8 @@ private:
             else
                 path += objects[i].Name;
         }
-        message_ = detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
+        message_ =
+            detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
         failed_ = true;
         pos_ = size_;
     }
@@ -420,7 +426,8 @@ private:
     // Messages name the property being read: the innermost one whose name
     // has been read.
     template <class Open, class Close = void (*)()>
-    void Properties(std::size_t depth, Open open, Close close = [] {}) {
+    void Properties(
+        std::size_t depth, Open open, Close close = [] {}) {
         const std::string_view outer = property_;
         while (Peek("a property name or the end of the properties") != 0) {
             property_ = outer;
@@ -462,7 +469,7 @@ private:
     const unsigned char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
-    FormReceiver& receiver_;
+    Receiver& receiver_;
     // The objects being read, for messages.
     struct ObjectNames {
         std::string_view ClassName, Name;
@@ -512,12 +519,12 @@ private:
 }  // namespace
 
 void ReadFormStream(std::span<const std::byte> stream, FormReceiver& receiver) {
-    StreamParser(stream, receiver).Parse();
+    StreamParser<FormReceiver>(stream, receiver).Parse();
 }
 
 FormObject ReadFormStream(std::span<const std::byte> stream) {
     TreeBuilder builder;
-    ReadFormStream(stream, builder);
+    StreamParser<TreeBuilder>(stream, builder).Parse();
     return std::move(builder).Tree();
 }
 

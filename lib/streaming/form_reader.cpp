@@ -207,14 +207,27 @@ private:
         std::string_view rest = property.Name;
         const TClassInfo* cls = &objectClass;
         TPersistent* target = object;
-        for (std::size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
-            const PropertyInfo& info = Find(*cls, rest.substr(0, dot), property);
-            if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
-                Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
-                                         std::string(cls->Name()) + " has no members",
-                                     property);
-            cls = &info.ObjectClass();
-            if (target) target = &info.Object(*target);
+        if (std::size_t lastDot = rest.rfind('.'); lastDot != std::string_view::npos) {
+            // The members of one nested object mostly come one after
+            // another: the path to them is looked up once for all.
+            std::string_view path = rest.substr(0, lastDot + 1);
+            rest.remove_prefix(lastDot + 1);
+            if (nested_.Owner == &objectClass && nested_.Object == object && nested_.Path == path) {
+                cls = nested_.Class;
+                target = nested_.Target;
+            } else {
+                for (std::size_t dot; (dot = path.find('.')) != std::string_view::npos;
+                     path.remove_prefix(dot + 1)) {
+                    const PropertyInfo& info = Find(*cls, path.substr(0, dot), property);
+                    if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
+                        Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
+                                                 std::string(cls->Name()) + " has no members",
+                                             property);
+                    cls = &info.ObjectClass();
+                    if (target) target = &info.Object(*target);
+                }
+                nested_ = {&objectClass, object, property.Name.substr(0, lastDot + 1), cls, target};
+            }
         }
         const PropertyInfo& info = Find(*cls, rest, property);
         if (info.Type == PropertyType::Object || !info.Write)
@@ -232,7 +245,8 @@ private:
         }
     }
 
-    const PropertyInfo& Find(const TClassInfo& cls, std::string_view name, const PropertyRef& property) const {
+    const PropertyInfo& Find(const TClassInfo& cls, std::string_view name,
+                             const PropertyRef& property) const {
         const PropertyInfo* info = cls.FindProperty(name);
         if (!info)
             Fail<EPropertyError>("class " + std::string(cls.Name()) + " has no property " + std::string(name),
@@ -329,6 +343,15 @@ private:
     Named rootNamed_;
     std::vector<std::string_view> names_;
     std::vector<Created> created_;
+    // The nested object that the last dotted name reached, and its path
+    // with the final dot, as in "ChildSizing.".
+    struct NestedPath {
+        const TClassInfo* Owner = nullptr;
+        const TPersistent* Object = nullptr;
+        std::string_view Path;
+        const TClassInfo* Class = nullptr;
+        TPersistent* Target = nullptr;
+    } nested_;
     // The property being read from a stream.
     std::string_view propertyName_;
     FormPosition propertyPosition_;
@@ -362,7 +385,9 @@ void CheckFormDescription(const FormObject& form, const TClassRegistry& classes,
     if (!rootClass)
         throw EClassNotFound(detail::FormErrorMessage("class " + form.ClassName + " is not registered",
                                                       {.File = fileName, .Position = form.Position()}));
-    FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) { Replay(form, binder); });
+    FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) {
+        Replay(form, binder);
+    });
 }
 
 }  // namespace cl
