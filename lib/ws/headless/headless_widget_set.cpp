@@ -78,7 +78,12 @@ void HeadlessWidget::SetFocus() {
 
 void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
     auto& siblings = parent_ ? parent_->children_ : set_.topLevel_;
-    std::erase(siblings, this);
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    // Already in place, as a widget mostly is when it was created in order.
+    if (self != siblings.end() &&
+        (previous ? self != siblings.begin() && self[-1] == previous : self == siblings.begin()))
+        return;
+    if (self != siblings.end()) siblings.erase(self);
     auto at = previous ? std::find(siblings.begin(), siblings.end(), previous) : siblings.end();
     siblings.insert(previous && at != siblings.end() ? at + 1 : siblings.begin(), this);
 }
