@@ -94,9 +94,10 @@ void PlaceTracks(std::span<Track> tracks, int start, int available, int gap, TCh
 
 }  // namespace
 
-std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<const Size> preferred) {
-    const int count = static_cast<int>(preferred.size());
-    if (sizing.Layout == TControlChildrenLayout::cclNone || count == 0) return {};
+bool ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<Rect> cells) {
+    const int count = static_cast<int>(cells.size());
+    if (sizing.Layout == TControlChildrenLayout::cclNone) return false;
+    if (count == 0) return true;
 
     const int perLine = sizing.ControlsPerLine > 0 ? std::min(sizing.ControlsPerLine, count) : count;
     const int lines = (count + perLine - 1) / perLine;
@@ -106,21 +107,21 @@ std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span
     auto column = [&](int i) { return rowsFirst ? i % perLine : i / perLine; };
     auto row = [&](int i) { return rowsFirst ? i / perLine : i % perLine; };
 
-    std::vector<Track> x(columns, {0, 0}), y(rows, {0, 0});
+    // The columns, then the rows.
+    ScratchBuffer<Track, 16> tracks(columns + rows);
+    const std::span<Track> x = tracks.Values().first(columns), y = tracks.Values().subspan(columns);
     for (int i = 0; i < count; ++i) {
-        x[column(i)].Extent = std::max(x[column(i)].Extent, preferred[i].Width);
-        y[row(i)].Extent = std::max(y[row(i)].Extent, preferred[i].Height);
+        x[column(i)].Extent = std::max(x[column(i)].Extent, cells[i].Width);
+        y[row(i)].Extent = std::max(y[row(i)].Extent, cells[i].Height);
     }
     PlaceTracks(x, client.Left + sizing.LeftRightSpacing, client.Width - 2 * sizing.LeftRightSpacing,
                 sizing.HorizontalSpacing, sizing.EnlargeHorizontal, sizing.ShrinkHorizontal);
     PlaceTracks(y, client.Top + sizing.TopBottomSpacing, client.Height - 2 * sizing.TopBottomSpacing,
                 sizing.VerticalSpacing, sizing.EnlargeVertical, sizing.ShrinkVertical);
 
-    std::vector<Rect> cells;
-    cells.reserve(count);
     for (int i = 0; i < count; ++i)
-        cells.push_back({x[column(i)].Position, y[row(i)].Position, x[column(i)].Extent, y[row(i)].Extent});
-    return cells;
+        cells[i] = {x[column(i)].Position, y[row(i)].Position, x[column(i)].Extent, y[row(i)].Extent};
+    return true;
 }
 
 }  // namespace cl

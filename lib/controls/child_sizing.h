@@ -58,8 +58,30 @@ public:
     void SetControlsPerLine(int value) { Rules.ControlsPerLine = value; }
 };
 
-// Places children with the given preferred sizes inside `client`, in
-// child order, following `sizing`. With cclNone the result is empty.
-std::vector<Rect> ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<const Size> preferred);
+// Places children inside `client`, in child order, following `sizing`.
+// Each cell comes in with its child's preferred size and goes out as the
+// child's place. With cclNone it places nothing, leaves the cells as they
+// are and returns false.
+bool ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<Rect> cells);
+
+// Room for `count` values: inside the object for up to N of them, else on
+// the heap. Layouts mostly handle a few children and so allocate nothing.
+template <class T, std::size_t N>
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(std::size_t count) {
+        if (count > N) heap_.resize(count);
+        values_ = count > N ? std::span<T>(heap_) : std::span<T>(local_).first(count);
+    }
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
+    std::span<T> Values() { return values_; }
+
+private:
+    std::array<T, N> local_{};
+    std::vector<T> heap_;
+    std::span<T> values_;
+};
 
 }  // namespace cl

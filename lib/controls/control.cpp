@@ -79,6 +79,7 @@ void TControl::ClientChanged() {
 }
 
 void TControl::AnchorChildren() {
+    if (controls_.empty()) return;
     const Rect client = ClientRect();
     // One axis: the new start and length, from the placed ones and how much
     // the client grew since.
@@ -213,14 +214,18 @@ void TControl::SetParentComponent(TComponent* parent) {
     SetParent(control);
 }
 
-std::vector<TControl*> TControl::TabList() const {
-    std::vector<TControl*> list = controls_;
+bool TControl::ComesBeforeInTabOrder(const TControl* a, const TControl* b) {
     auto key = [](const TControl* c) {
         return std::pair(c->tabOrder_ < 0 ? INT32_MAX : c->tabOrder_, c->insertionIndex_);
     };
+    return key(a) < key(b);
+}
+
+std::vector<TControl*> TControl::TabList() const {
+    std::vector<TControl*> list = controls_;
     // Insertion indices differ between siblings, so no two keys are equal and
     // a plain sort, which needs no buffer, gives the stable order.
-    std::sort(list.begin(), list.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    std::sort(list.begin(), list.end(), ComesBeforeInTabOrder);
     return list;
 }
 
@@ -271,13 +276,18 @@ void TControl::UpdateNativeBounds() {
 }
 
 void TControl::UpdateNativeOrder() {
-    if (!widget_) return;
+    if (!widget_ || controls_.empty()) return;
     NativeWidget* previous = nullptr;
-    for (TControl* child : TabList()) {
-        if (!child->widget_) continue;
+    auto placeNext = [&previous](TControl* child) {
+        if (!child->widget_) return;
         child->widget_->PlaceAfter(previous);
         previous = child->widget_.get();
-    }
+    };
+    // Children are mostly inserted in keyboard order: then no sorted copy is needed.
+    if (std::is_sorted(controls_.begin(), controls_.end(), ComesBeforeInTabOrder))
+        std::ranges::for_each(controls_, placeNext);
+    else
+        std::ranges::for_each(TabList(), placeNext);
 }
 
 void TControl::NativeResized(Rect bounds) {

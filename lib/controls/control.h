@@ -136,6 +136,8 @@ private:
     void UpdateNativeBounds();
     void UpdateNativeEnabled();
     void UpdateNativeOrder();
+    // The order of TabList: by TabOrder, then by insertion.
+    static bool ComesBeforeInTabOrder(const TControl* a, const TControl* b);
 
     Rect bounds_{0, 0, 75, 25};
     TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};

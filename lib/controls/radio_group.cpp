@@ -121,6 +121,7 @@ void TRadioGroup::RebuildButtons() {
         buttons_.pop_back();
         RemoveComponent(*last);  // frees it
     }
+    buttons_.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (i == ButtonCount()) {
             auto& button = TComponent::Create<TRadioButton>(*this, *this, i);
@@ -150,11 +151,13 @@ void TRadioGroup::ArrangeChildren() {
     if (!autoFill_)
         sizing.EnlargeHorizontal = sizing.EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
 
-    std::vector<Size> preferred;
-    preferred.reserve(buttons_.size());
-    for (TRadioButton* button : buttons_)
-        preferred.push_back(button->Widget()->PreferredSize());
-    const std::vector<Rect> cells = ArrangeInGrid(sizing, ClientRect(), preferred);
+    ScratchBuffer<Rect, 16> buffer(buttons_.size());
+    const std::span<Rect> cells = buffer.Values();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Size preferred = buttons_[i]->Widget()->PreferredSize();
+        cells[i] = {0, 0, preferred.Width, preferred.Height};
+    }
+    if (!ArrangeInGrid(sizing, ClientRect(), cells)) return;
     for (std::size_t i = 0; i < cells.size(); ++i)
         buttons_[i]->SetBounds(cells[i]);
 }

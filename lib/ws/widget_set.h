@@ -44,7 +44,7 @@ struct WidgetSpec {
     WidgetKind Kind = WidgetKind::Form;
     class NativeWidget* Parent = nullptr;  // null for a top-level form
     Rect Bounds;                           // forms: screen position and client size
-    std::string Text;
+    std::string_view Text;                 // read while the widget is made, not kept
     bool Enabled = true;
     bool TabStop = false;
     WidgetListener* Listener = nullptr;

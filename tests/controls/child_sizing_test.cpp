@@ -32,7 +32,11 @@ class ArrangeInGridTest : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(ArrangeInGridTest, PlacesEveryChild) {
     const GridCase& c = GetParam();
-    EXPECT_EQ(ArrangeInGrid(c.sizing, c.client, c.preferred), c.expected) << c.what;
+    std::vector<Rect> cells;
+    for (const Size& size : c.preferred)
+        cells.push_back({0, 0, size.Width, size.Height});
+    if (!ArrangeInGrid(c.sizing, c.client, cells)) cells.clear();
+    EXPECT_EQ(cells, c.expected) << c.what;
 }
 
 GridLayout TwoPerRow() {

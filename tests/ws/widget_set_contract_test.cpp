@@ -52,12 +52,12 @@ protected:
     WidgetSetDriver& Driver() { return *driver_; }
 
     std::unique_ptr<NativeWidget> Make(WidgetKind kind, NativeWidget* parent, Rect bounds,
-                                       std::string text = "", Recorder* listener = nullptr) {
+                                       std::string_view text = "", Recorder* listener = nullptr) {
         cl::WidgetSpec spec;
         spec.Kind = kind;
         spec.Parent = parent;
         spec.Bounds = bounds;
-        spec.Text = std::move(text);
+        spec.Text = text;
         spec.TabStop = kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton;
         spec.Listener = listener;
         return Widgets().CreateWidget(spec);

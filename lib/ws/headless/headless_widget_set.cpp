@@ -1,6 +1,7 @@
 #include "ws/headless/headless_widget_set.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cl {
 
@@ -12,24 +13,43 @@ HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
       bounds_(spec.Bounds),
       text_(spec.Text),
       enabled_(spec.Enabled) {
-    if (parent_) {
-        // A few children each, mostly: room for four at once spares the regrowths.
-        if (parent_->children_.empty()) parent_->children_.reserve(4);
-        parent_->children_.push_back(this);
-    } else {
-        set_.topLevel_.push_back(this);
-    }
+    // A new widget comes last among its siblings.
+    HeadlessWidget** link = &FirstSibling();
+    while (*link)
+        link = &(*link)->next_;
+    *link = this;
 }
 
 HeadlessWidget::~HeadlessWidget() {
     if (set_.focused_ == this) set_.focused_ = nullptr;
-    for (HeadlessWidget* child : children_)
+    // Children that outlive this widget belong to no list.
+    for (HeadlessWidget* child = firstChild_; child;) {
         child->parent_ = nullptr;
-    if (parent_)
-        std::erase(parent_->children_, this);
-    else
-        std::erase(set_.topLevel_, this);
+        child = std::exchange(child->next_, nullptr);
+    }
+    Unlink();
 }
+
+HeadlessWidget*& HeadlessWidget::FirstSibling() {
+    return parent_ ? parent_->firstChild_ : set_.firstTopLevel_;
+}
+
+void HeadlessWidget::Unlink() {
+    for (HeadlessWidget** link = &FirstSibling(); *link; link = &(*link)->next_) {
+        if (*link != this) continue;
+        *link = std::exchange(next_, nullptr);
+        return;
+    }
+}
+
+std::vector<HeadlessWidget*> HeadlessWidget::ListFrom(HeadlessWidget* first) {
+    std::vector<HeadlessWidget*> list;
+    for (HeadlessWidget* widget = first; widget; widget = widget->next_)
+        list.push_back(widget);
+    return list;
+}
+
+std::vector<HeadlessWidget*> HeadlessWidget::Children() const { return ListFrom(firstChild_); }
 
 Rect HeadlessWidget::ClientRect() const {
     // A group box's frame and caption take a border of 2 and a top of 23.
@@ -77,10 +97,13 @@ void HeadlessWidget::SetFocus() {
 }
 
 void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
-    auto& siblings = parent_ ? parent_->children_ : set_.topLevel_;
-    std::erase(siblings, this);
-    auto at = previous ? std::find(siblings.begin(), siblings.end(), previous) : siblings.end();
-    siblings.insert(previous && at != siblings.end() ? at + 1 : siblings.begin(), this);
+    // Where this widget goes: after `previous` if that is a sibling, else first.
+    HeadlessWidget** link = &FirstSibling();
+    for (HeadlessWidget* sibling = *link; sibling; sibling = sibling->next_)
+        if (sibling == previous && sibling != this) link = &sibling->next_;
+    if (*link == this) return;  // already in place
+    Unlink();
+    next_ = std::exchange(*link, this);
 }
 
 void HeadlessWidget::Click() {
@@ -121,7 +144,7 @@ void HeadlessWidgetSet::HandleMessage() {
     if (Events.empty()) {
         // With nothing left to do, the user closes the window, so that a
         // test's event loop always ends.
-        for (HeadlessWidget* form : topLevel_)
+        for (HeadlessWidget* form = firstTopLevel_; form; form = form->next_)
             if (form->Visible()) return form->RequestClose();
         return;
     }
@@ -153,13 +176,18 @@ bool HeadlessWidgetSet::LoadApplicationIcon(std::string_view name) {
     return std::find(IconGroups.begin(), IconGroups.end(), name) != IconGroups.end();
 }
 
+std::vector<HeadlessWidget*> HeadlessWidgetSet::TopLevel() const {
+    return HeadlessWidget::ListFrom(firstTopLevel_);
+}
+
 HeadlessWidget* HeadlessWidgetSet::FindByText(std::string_view text) const {
-    std::vector<HeadlessWidget*> pending(topLevel_.begin(), topLevel_.end());
+    std::vector<HeadlessWidget*> pending = TopLevel();
     while (!pending.empty()) {
         HeadlessWidget* widget = pending.back();
         pending.pop_back();
         if (widget->Text() == text) return widget;
-        pending.insert(pending.end(), widget->Children().begin(), widget->Children().end());
+        for (HeadlessWidget* child = widget->firstChild_; child; child = child->next_)
+            pending.push_back(child);
     }
     return nullptr;
 }

@@ -32,7 +32,8 @@ public:
 
     WidgetKind Kind() const { return kind_; }
     HeadlessWidget* Parent() const { return parent_; }
-    const std::vector<HeadlessWidget*>& Children() const { return children_; }
+    // In sibling order, first to last.
+    std::vector<HeadlessWidget*> Children() const;
     Rect Bounds() const { return bounds_; }
     const std::string& Text() const { return text_; }
     bool Enabled() const { return enabled_; }
@@ -52,12 +53,20 @@ public:
     void RequestClose();
 
 private:
+    friend class HeadlessWidgetSet;
     void DropFocusIfNoInput();
+    // The first of this widget's siblings: its parent's children, or the top-level widgets.
+    HeadlessWidget*& FirstSibling();
+    // Takes this widget out of its siblings, if it is among them.
+    void Unlink();
+    static std::vector<HeadlessWidget*> ListFrom(HeadlessWidget* first);
 
     HeadlessWidgetSet& set_;
     WidgetKind kind_;
     HeadlessWidget* parent_;
-    std::vector<HeadlessWidget*> children_;
+    // Siblings are linked in order, so that a widget costs no list of its own.
+    HeadlessWidget* firstChild_ = nullptr;
+    HeadlessWidget* next_ = nullptr;
     WidgetListener* listener_;
     Rect bounds_;
     std::string text_;
@@ -80,7 +89,7 @@ public:
 
     bool Initialized() const { return initialized_; }
     HeadlessWidget* FocusedWidget() const { return focused_; }
-    const std::vector<HeadlessWidget*>& TopLevel() const { return topLevel_; }
+    std::vector<HeadlessWidget*> TopLevel() const;
     HeadlessWidget* FindByText(std::string_view text) const;
 
     // What the tests prepare and observe.
@@ -99,7 +108,7 @@ private:
     friend class HeadlessWidget;
     bool initialized_ = false;
     HeadlessWidget* focused_ = nullptr;
-    std::vector<HeadlessWidget*> topLevel_;
+    HeadlessWidget* firstTopLevel_ = nullptr;
 };
 
 }  // namespace cl
