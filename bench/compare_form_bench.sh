@@ -44,24 +44,43 @@ run() {
         awk -F, 'NR > 1 && $1 !~ /^name/ { gsub(/"/, "", $1); print $1 "," $3 }'
 }
 for ((i = 1; i <= rounds; ++i)); do
-    run "$work/baseline-build" | sed 's/^/baseline,/' >>"$work/results"
-    run build/bench-release | sed 's/^/ours,/' >>"$work/results"
+    run "$work/baseline-build" | sed "s/^/baseline,$i,/" >>"$work/results"
+    run build/bench-release | sed "s/^/ours,$i,/" >>"$work/results"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo, hi }'; }
+# The ratio baseline/ours of each round, the two runs of a round being
+# side by side in time: steadier than the ratio of the medians when the
+# machine's load drifts. `paired NAME BASELINE_NAME`.
+paired() {
+    awk -F, -v name="$1" -v base="$2" '
+        $1 == "baseline" && $3 == base { b[$2] = $4 }
+        $1 == "ours" && $3 == name { o[$2] = $4 }
+        END { for (r in o) if (r in b) print b[r] / o[r] }' "$work/results" | median
+}
 
 echo
-echo "$rounds alternating runs each; median (min-max) of the real time per iteration, in ns"
-printf '%-20s %22s %22s %14s\n' benchmark baseline ours baseline/ours
-for name in $(awk -F, '$1 == "ours" { print $2 }' "$work/results" | awk '!seen[$0]++'); do
-    pick() { awk -F, -v who="$1" -v name="$name" '$1 == who && $2 == name { print $3 }' "$work/results"; }
-    base=$(pick baseline | median)
-    ours=$(pick ours | median)
+echo "$rounds alternating rounds; median (min-max) of the real time per iteration, in ns;"
+echo "baseline/ours of the medians, and the median of the rounds' own ratios"
+printf '%-20s %22s %22s %14s %8s\n' benchmark baseline ours baseline/ours paired
+for name in $(awk -F, '$1 == "ours" { print $3 }' "$work/results" | awk '!seen[$0]++'); do
+    pick() { awk -F, -v who="$1" -v name="$2" '$1 == who && $3 == name { print $4 }' "$work/results"; }
+    # Start-up decodes without building a tree now: it is set against the
+    # baseline's decoding, which built one.
+    against=$name
+    [[ $name == DecodeStreamValues ]] && against=DecodeStream
+    base=$(pick baseline "$against" | median)
+    ours=$(pick ours "$name" | median)
     if [[ -z $base ]]; then  # a benchmark the baseline does not have
-        printf '%-20s %22s %22s\n' "$name" - "$(printf '%.0f' "$ours") ($(pick ours | spread))"
+        printf '%-20s %22s %22s\n' "$name" - "$(printf '%.0f' "$ours") ($(pick ours "$name" | spread))"
         continue
     fi
-    printf '%-20s %22s %22s %13.2fx\n' "$name" "$(printf '%.0f' "$base") ($(pick baseline | spread))" \
-        "$(printf '%.0f' "$ours") ($(pick ours | spread))" "$(awk -v b="$base" -v o="$ours" 'BEGIN { print b / o }')"
+    printf '%-20s %22s %22s %13.2fx %7.2fx\n' "$name" \
+        "$(printf '%.0f' "$base") ($(pick baseline "$against" | spread))" \
+        "$(printf '%.0f' "$ours") ($(pick ours "$name" | spread))" \
+        "$(awk -v b="$base" -v o="$ours" 'BEGIN { print b / o }')" "$(paired "$name" "$against")"
 done
+if grep -q ',DecodeStreamValues,' "$work/results"; then
+    echo "(DecodeStreamValues is set against the baseline's DecodeStream: decoding as start-up does it, then and now)"
+fi
