@@ -30,7 +30,10 @@ namespace cl {
 //    handler that the root's class lacks (nil leaves an event unassigned);
 //  - EReadError for a root of another class, a field of another class than
 //    the child's, or a duplicate name.
-// Whatever was created before an error stays owned by `root`.
+// A stream is bound as it is read, with no tree built first: on a damaged
+// stream, what came before the damage is applied and nothing after it.
+// Whatever was created before an error stays owned by `root`, and none of it
+// is left loading.
 //
 // A tree parsed from text gives its errors the line and column instead of
 // the byte offset.
