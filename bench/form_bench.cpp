@@ -16,14 +16,15 @@
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"
 
-namespace {
-
+// The main window's description as the program stores it.
 std::vector<std::byte> Description() {
     std::ifstream file(std::string(CL_SOURCE_DIR) + "/src/unit1.form");
     std::stringstream text;
     text << file.rdbuf();
     return cl::WriteFormStream(cl::ParseFormText(text.str()));
 }
+
+namespace {
 
 void DecodeStream(benchmark::State& state) {
     const auto bytes = Description();

@@ -71,17 +71,30 @@ std::string_view TagName(std::uint8_t tag) {
     return {};
 }
 
-// Reads a stream into a tree. The names for messages are worked out only
-// when an error is raised: the objects being read are kept as pointers.
+FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_view name, std::size_t offset) {
+    FormProperty& property = properties.emplace_back();
+    property.Name = name;
+    property.Offset = offset;
+    return property;
+}
+
+// Reads a stream and tells a receiver what it holds. The names for
+// messages are worked out only when an error is raised: until then the
+// objects and the property being read are only views into the stream.
+// Made for the receiver's own type, so that building a tree calls no
+// virtual function.
+template <class Receiver>
 class StreamParser {
 public:
-    explicit StreamParser(std::span<const std::byte> data)
-        : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()) {}
+    StreamParser(std::span<const std::byte> data, Receiver& receiver)
+        : data_(reinterpret_cast<const unsigned char*>(data.data())),
+          size_(data.size()),
+          receiver_(receiver) {}
 
     // Reading stops at the first error: it is recorded, every read after it
     // finds nothing, so that each loop ends, and only here is it raised.
     // One throw through two frames keeps rejecting a stream cheap.
-    FormObject Parse() {
+    void Parse() {
         if (size_ > kMaxFormStreamSize)
             Fail(0, "stream of ", size_, " bytes is larger than the limit of ", kMaxFormStreamSize);
         else if (Need(sizeof kFormStreamSignature, "the signature") &&
@@ -89,12 +102,10 @@ public:
             Fail(0, "bad signature, expected TPF0");
         if (failed_) throw EStreamError(message_);
         pos_ = sizeof kFormStreamSignature;
-        FormObject root;
-        Object(root, 1);
+        Object(1);
         if (!failed_ && pos_ != size_)
             Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
         if (failed_) throw EStreamError(message_);
-        return root;
     }
 
 private:
@@ -133,16 +144,13 @@ private:
                 continue;
             }
             if (!path.empty()) path += '.';
-            if (objects[i]->Name.empty())
-                path.append("<").append(objects[i]->ClassName).append(">");
+            if (objects[i].Name.empty())
+                path.append("<").append(objects[i].ClassName).append(">");
             else
-                path += objects[i]->Name;
+                path += objects[i].Name;
         }
-        message_ = detail::FormErrorMessage(
-            what, {.Path = path,
-                   .Property = property_.List ? std::string_view((*property_.List)[property_.Index].Name)
-                                              : std::string_view(),
-                   .Position = {offset}});
+        message_ =
+            detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
         failed_ = true;
         pos_ = size_;
     }
@@ -228,12 +236,12 @@ private:
     }
 
     // `what` is "a class name", "a property name": the message says "invalid class name".
-    std::string Name(std::string_view what, bool dotted = false) {
+    std::string_view Name(std::string_view what, bool dotted = false) {
         std::size_t start = pos_;
         std::string_view name = ShortString(what);
         if (!IsFormIdentifier(name, dotted)) [[unlikely]]
             Fail(start, "invalid ", what.substr(2), " \"", name, "\"");
-        return std::string(name);
+        return name;
     }
 
     FormValue WideString(std::size_t start) {
@@ -325,7 +333,9 @@ private:
             if (std::uint8_t tag = Byte("a collection item"); tag != std::uint8_t(FormTag::List))
                 Fail(listOffset, "a collection item must start with its list of properties, not tag ", tag,
                      TagName(tag).empty() ? "" : " (", TagName(tag), TagName(tag).empty() ? "" : ")");
-            Properties(item.Properties, depth + 1);
+            Properties(depth + 1, [&](std::string_view name, std::size_t offset) -> FormValue& {
+                return AddProperty(item.Properties, name, offset).Value;
+            });
         }
         ++pos_;
         return collection;
@@ -411,62 +421,111 @@ private:
         Fail(offset, "unsupported value tag ", tag, " (", name, ")");
     }
 
+    // Reads properties up to their end; `open(name, offset)` gives the
+    // place of each one's value, `close()` is called once it is read.
     // Messages name the property being read: the innermost one whose name
-    // has been read. It is kept as a place in its vector, which may grow.
-    void Properties(std::vector<FormProperty>& properties, std::size_t depth) {
-        auto outer = property_;
+    // has been read.
+    template <class Open, class Close = void (*)()>
+    void Properties(
+        std::size_t depth, Open open, Close close = [] {}) {
+        const std::string_view outer = property_;
         while (Peek("a property name or the end of the properties") != 0) {
             property_ = outer;
-            FormProperty& property = properties.emplace_back();
-            property.Offset = pos_;
-            property.Name = Name("a property name", true);
-            property_ = {&properties, properties.size() - 1};
-            Value(property.Value, depth);
+            std::size_t offset = pos_;
+            std::string_view name = Name("a property name", true);
+            property_ = name;
+            Value(failed_ ? discarded_ : open(name, offset), depth);
+            if (!failed_) close();
         }
         property_ = outer;
         ++pos_;
     }
 
-    void Object(FormObject& object, std::size_t depth) {
-        object.Offset = pos_;
+    void Object(std::size_t depth) {
+        std::size_t offset = pos_;
         if (depth > kMaxFormDepth) return Fail(pos_, "nesting deeper than ", kMaxFormDepth, " levels");
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
             Fail(pos_, "object flags ", flags & 0x0F,
                  " (inherited, child position or inline objects) are not supported");
-        object.ClassName = Name("a class name");
+        std::string_view className = Name("a class name");
         std::size_t nameOffset = pos_;
         std::string_view name = ShortString("an object name");
         if (!name.empty() && !IsFormIdentifier(name)) Fail(nameOffset, "invalid object name \"", name, "\"");
-        object.Name = name;
-        objects_[depth_++] = &object;
-        // Most objects have fewer properties than this; reserving saves the
-        // copies of a growing vector, and a block this small is quick to get.
-        object.Properties.reserve(20);
-        Properties(object.Properties, depth);
-        if (Peek("a child object or the end of the children") != 0) object.Children.reserve(4);
+        objects_[depth_++] = {className, name};
+        if (!failed_) receiver_.BeginObject(className, name, {offset});
+        Properties(
+            depth,
+            [this](std::string_view property, std::size_t at) -> FormValue& {
+                return receiver_.BeginProperty(property, {at});
+            },
+            [this] { receiver_.EndProperty(); });
         while (Peek("a child object or the end of the children") != 0)
-            Object(object.Children.emplace_back(), depth + 1);
+            Object(depth + 1);
         ++pos_;
         --depth_;
+        if (!failed_) receiver_.EndObject();
     }
 
     const unsigned char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
-    // The objects being read, for messages; ancestors stay in place while
-    // their descendants are read.
-    std::array<const FormObject*, kMaxFormDepth + 1> objects_{};
+    Receiver& receiver_;
+    // The objects being read, for messages.
+    struct ObjectNames {
+        std::string_view ClassName, Name;
+    };
+    std::array<ObjectNames, kMaxFormDepth + 1> objects_{};
     bool failed_ = false;
     std::string message_;  // the first error's
     std::size_t depth_ = 0;
-    struct PropertyPlace {
-        const std::vector<FormProperty>* List = nullptr;
-        std::size_t Index = 0;
-    } property_;
+    std::string_view property_;
+    FormValue discarded_;  // where values go once the stream is found damaged
+};
+
+// Builds the tree of a stream as it is read.
+class TreeBuilder final : public FormReceiver {
+public:
+    FormObject Tree() && { return std::move(root_); }
+
+    void BeginObject(std::string_view className, std::string_view name, FormPosition at) override {
+        FormObject* object = &root_;
+        if (depth_ > 0) {
+            std::vector<FormObject>& siblings = open_[depth_ - 1]->Children;
+            if (siblings.empty()) siblings.reserve(4);
+            object = &siblings.emplace_back();
+        }
+        object->ClassName = className;
+        object->Name = name;
+        object->Offset = at.Offset;
+        // Most objects have fewer properties than this; reserving saves the
+        // copies of a growing vector, and a block this small is quick to get.
+        object->Properties.reserve(20);
+        open_[depth_++] = object;
+    }
+    FormValue& BeginProperty(std::string_view name, FormPosition at) override {
+        return AddProperty(open_[depth_ - 1]->Properties, name, at.Offset).Value;
+    }
+    void EndProperty() override {}
+    void EndObject() override { --depth_; }
+
+private:
+    FormObject root_;
+    // The objects being built, from the root; each stays in place while
+    // its descendants are added.
+    std::array<FormObject*, kMaxFormDepth + 1> open_{};
+    std::size_t depth_ = 0;
 };
 
 }  // namespace
 
-FormObject ReadFormStream(std::span<const std::byte> stream) { return StreamParser(stream).Parse(); }
+void ReadFormStream(std::span<const std::byte> stream, FormReceiver& receiver) {
+    StreamParser<FormReceiver>(stream, receiver).Parse();
+}
+
+FormObject ReadFormStream(std::span<const std::byte> stream) {
+    TreeBuilder builder;
+    StreamParser<TreeBuilder>(stream, builder).Parse();
+    return std::move(builder).Tree();
+}
 
 }  // namespace cl

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "streaming/form_tree.h"
@@ -49,11 +50,35 @@ inline constexpr std::size_t kMaxFormDepth = 32;             // objects and list
 inline constexpr std::size_t kMaxFormStreamSize = 16 << 20;  // bytes
 inline constexpr std::size_t kMaxFormListSize = 1 << 16;     // values in one list
 
+// What a description holds, told in order as it is read, so that a reader
+// can act on it without a tree being built first. Names are valid during
+// the call only.
+class FormReceiver {
+public:
+    // An object begins; its properties and then its children follow, up to
+    // its EndObject.
+    virtual void BeginObject(std::string_view className, std::string_view name, FormPosition at) = 0;
+    // A property begins: its value is read into the value returned, which
+    // stays in place until EndProperty.
+    virtual FormValue& BeginProperty(std::string_view name, FormPosition at) = 0;
+    virtual void EndProperty() = 0;
+    virtual void EndObject() = 0;
+
+protected:
+    ~FormReceiver() = default;
+};
+
 // Reads a whole stream. Raises EStreamError, saying what is wrong, at which
 // byte offset, and in which object and property, for any stream that does
 // not follow the format; reads nothing outside `stream`. Every string must
 // be well-formed UTF-8 (UTF-16 for wide strings), every float finite.
 FormObject ReadFormStream(std::span<const std::byte> stream);
+
+// Reads a whole stream into `receiver`, with the same checks. Once the
+// stream is found damaged, `receiver` hears nothing more: what it was told
+// up to there stands, and EStreamError is raised. What `receiver` raises
+// ends the reading.
+void ReadFormStream(std::span<const std::byte> stream, FormReceiver& receiver);
 
 // Writes `form` in the canonical encoding described in form_tree.h. Raises
 // EStreamError for a tree that the format cannot hold (a name longer than

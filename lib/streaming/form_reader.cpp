@@ -26,35 +26,34 @@ const std::string* TextOf(const FormValue& value) {
     return nullptr;
 }
 
-// Walks a description against the class tables. With a root component it
-// builds: creates the children, binds them and writes the properties. Without
-// one it only checks, as the form compiler does: every error the build would
-// raise is raised the same, from the same code, and a named child must also
-// have its field in the root class.
-class FormBinder {
+// A property as the binder sees it: from a stream or from a tree.
+struct PropertyRef {
+    std::string_view Name;
+    const FormValue& Value;
+    FormPosition Position;
+};
+
+// Binds a description to the class tables as it is read. With a root
+// component it builds: creates the children, binds them and writes the
+// properties. Without one it only checks, as the form compiler does: every
+// error the build would raise is raised the same, from the same code, and a
+// named child must also have its field in the root class.
+class FormBinder final : public FormReceiver {
 public:
     FormBinder(const TClassInfo& rootClass, TComponent* root, const TClassRegistry& classes,
                std::string_view fileName)
         : rootClass_(rootClass), root_(root), classes_(classes), fileName_(fileName) {
-        objects_.reserve(8);
+        levels_.reserve(8);
         names_.reserve(8);
         created_.reserve(8);
     }
 
-    void Bind(const FormObject& form) {
-        objects_.push_back(&form);
-        if (!SameText(form.ClassName, rootClass_.Name()))
-            Fail<EReadError>("the description is of class " + form.ClassName + ", the component is a " +
-                                 std::string(rootClass_.Name()),
-                             form);
-        if (!root_) {
-            Walk(rootClass_, nullptr, form);
-            return;
-        }
-        root_->BeginLoading();
+    // Binds what `read(*this)` tells, then calls Loaded on what was made.
+    template <class Read>
+    void Bind(Read&& read) {
+        if (!root_) return read(*this);
         try {
-            SetName(*root_, form);
-            Walk(rootClass_, root_, form);
+            read(*this);
             for (std::size_t i = 0; i < created_.size(); ++i)
                 CallLoaded(*created_[i].Component, i);
             CallLoaded(*root_, kNoParent);
@@ -68,29 +67,106 @@ public:
         }
     }
 
+    void BeginObject(std::string_view className, std::string_view name, FormPosition at) override {
+        const Named named{className, name, at};
+        if (levels_.empty()) return BeginRoot(named);
+        TComponent* const parent = levels_.back().Component;
+        const std::size_t parentIndex = levels_.back().Self;
+        levels_.push_back({named, nullptr, nullptr, kNoParent});
+        const TClassInfo* cls = classes_.Find(className);
+        if (!cls) Fail<EClassNotFound>("class " + std::string(className) + " is not registered", at);
+        if (!cls->Create())
+            Fail<EClassNotFound>("class " + std::string(className) + " cannot be created by name", at);
+        CheckUniqueName(name, at);
+        const FieldInfo* field = name.empty() ? nullptr : rootClass_.FindField(name);
+        if (field && !cls->InheritsFrom(field->FieldClass()))
+            Fail<EReadError>("field " + std::string(field->Name) + " of class " +
+                                 std::string(rootClass_.Name()) + " holds a " +
+                                 std::string(field->FieldClass().Name()) + ", not a " +
+                                 std::string(cls->Name()),
+                             at);
+        // A misspelt name would leave its field null at run time; the
+        // compiler tells it at once.
+        if (!root_ && !field && !name.empty())
+            Fail<EReadError>("class " + std::string(rootClass_.Name()) + " has no published field " +
+                                 std::string(name) + " for the " + std::string(className) + " of that name",
+                             at);
+        levels_.back().Class = cls;
+        if (!root_) return;
+        TComponent& component = cls->Create()(*root_);
+        levels_.back().Component = &component;
+        levels_.back().Self = created_.size();
+        created_.push_back({&component, named, parentIndex});
+        component.BeginLoading();
+        SetName(component, name, at);
+        component.SetParentComponent(parent);
+        if (field) field->Store(*root_, &component);
+    }
+
+    FormValue& BeginProperty(std::string_view name, FormPosition at) override {
+        propertyName_ = name;
+        propertyPosition_ = at;
+        return value_;
+    }
+    void EndProperty() override { Property({propertyName_, value_, propertyPosition_}); }
+    void EndObject() override { levels_.pop_back(); }
+
+    void Property(const PropertyRef& property) {
+        const Level& level = levels_.back();
+        SetProperty(*level.Class, level.Component, property);
+    }
+
 private:
     static constexpr std::size_t kNoParent = std::size_t(-1);
 
+    struct Named {
+        std::string_view ClassName, Name;
+        FormPosition Position;
+    };
+    // An object being read, from the root down.
+    struct Level {
+        Named Object;
+        const TClassInfo* Class;
+        TComponent* Component;  // null when only checking
+        std::size_t Self;       // index in created_, or kNoParent for the root
+    };
+    struct Created {
+        TComponent* Component;
+        Named Object;
+        std::size_t Parent;  // index in created_, or kNoParent for a child of the root
+    };
+
+    void BeginRoot(const Named& root) {
+        levels_.push_back({root, &rootClass_, root_, kNoParent});
+        rootNamed_ = root;
+        if (!SameText(root.ClassName, rootClass_.Name()))
+            Fail<EReadError>("the description is of class " + std::string(root.ClassName) +
+                                 ", the component is a " + std::string(rootClass_.Name()),
+                             root.Position);
+        if (!root_) return;
+        root_->BeginLoading();
+        SetName(*root_, root.Name, root.Position);
+    }
+
     // Messages are made only when an error is raised; until then the
-    // objects being read are only pointers into the tree.
+    // objects being read are only views of their names.
     template <class E>
     [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, FormPosition at,
                                                      std::string_view property = {}) const {
         std::string path;
-        for (const FormObject* object : objects_) {
+        for (const Level& level : levels_) {
             if (!path.empty()) path += '.';
-            path += object->Name.empty() ? "<" + object->ClassName + ">" : object->Name;
+            if (level.Object.Name.empty())
+                path.append("<").append(level.Object.ClassName).append(">");
+            else
+                path += level.Object.Name;
         }
         throw E(detail::FormErrorMessage(
             what, {.File = fileName_, .Path = path, .Property = property, .Position = at}));
     }
     template <class E>
-    [[noreturn]] void Fail(const std::string& what, const FormObject& form) const {
-        Fail<E>(what, form.Position());
-    }
-    template <class E>
-    [[noreturn]] void Fail(const std::string& what, const FormProperty& property) const {
-        Fail<E>(what, property.Position(), property.Name);
+    [[noreturn]] void Fail(const std::string& what, const PropertyRef& property) const {
+        Fail<E>(what, property.Position, property.Name);
     }
 
     // An error raised by Loaded names the object it was raised for: the
@@ -101,89 +177,57 @@ private:
         } catch (const EStreamError&) {
             throw;
         } catch (const Exception& error) {
-            objects_.resize(1);
+            levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
             for (std::size_t at = index; at != kNoParent; at = created_[at].Parent)
-                objects_.insert(objects_.begin() + 1, created_[at].Form);
-            Fail<EReadError>(error.Message(), *objects_.back());
+                levels_.insert(levels_.begin() + 1, {created_[at].Object, nullptr, nullptr, at});
+            Fail<EReadError>(error.Message(), levels_.back().Object.Position);
         }
     }
 
-    void SetName(TComponent& component, const FormObject& form) {
+    void SetName(TComponent& component, std::string_view name, FormPosition at) {
         try {
-            component.SetName(form.Name);
+            component.SetName(std::string(name));
         } catch (const EStreamError&) {
             throw;
         } catch (const Exception& error) {
-            Fail<EReadError>(error.Message(), form);
+            Fail<EReadError>(error.Message(), at);
         }
-    }
-
-    // `object` is null when only checking.
-    void Walk(const TClassInfo& cls, TComponent* object, const FormObject& form,
-              std::size_t self = kNoParent) {
-        for (const FormProperty& property : form.Properties)
-            SetProperty(cls, object, property);
-        for (const FormObject& child : form.Children)
-            WalkChild(object, child, self);
-    }
-
-    void WalkChild(TComponent* parent, const FormObject& form, std::size_t parentIndex) {
-        objects_.push_back(&form);
-        const TClassInfo* cls = classes_.Find(form.ClassName);
-        if (!cls) Fail<EClassNotFound>("class " + form.ClassName + " is not registered", form);
-        if (!cls->Create())
-            Fail<EClassNotFound>("class " + form.ClassName + " cannot be created by name", form);
-        CheckUniqueName(form);
-        const FieldInfo* field = form.Name.empty() ? nullptr : rootClass_.FindField(form.Name);
-        if (field && !cls->InheritsFrom(field->FieldClass()))
-            Fail<EReadError>("field " + std::string(field->Name) + " of class " +
-                                 std::string(rootClass_.Name()) + " holds a " +
-                                 std::string(field->FieldClass().Name()) + ", not a " +
-                                 std::string(cls->Name()),
-                             form);
-        // A misspelt name would leave its field null at run time; the
-        // compiler tells it at once.
-        if (!root_ && !field && !form.Name.empty())
-            Fail<EReadError>("class " + std::string(rootClass_.Name()) + " has no published field " +
-                                 form.Name + " for the " + form.ClassName + " of that name",
-                             form);
-
-        TComponent* component = nullptr;
-        std::size_t self = kNoParent;
-        if (root_) {
-            component = &cls->Create()(*root_);
-            self = created_.size();
-            created_.push_back({component, &form, parentIndex});
-            component->BeginLoading();
-            SetName(*component, form);
-            component->SetParentComponent(parent);
-            if (field) field->Store(*root_, component);
-        }
-        Walk(*cls, component, form, self);
-        objects_.pop_back();
     }
 
     // The root owns every component made, so names are unique among all.
-    void CheckUniqueName(const FormObject& form) {
-        if (form.Name.empty()) return;
-        for (std::string_view name : names_)
-            if (SameText(name, form.Name))
-                Fail<EReadError>("A component named " + form.Name + " already exists", form);
-        names_.push_back(form.Name);
+    void CheckUniqueName(std::string_view name, FormPosition at) {
+        if (name.empty()) return;
+        for (std::string_view other : names_)
+            if (SameText(other, name))
+                Fail<EReadError>("A component named " + std::string(name) + " already exists", at);
+        names_.push_back(name);
     }
 
-    void SetProperty(const TClassInfo& objectClass, TPersistent* object, const FormProperty& property) {
+    void SetProperty(const TClassInfo& objectClass, TPersistent* object, const PropertyRef& property) {
         std::string_view rest = property.Name;
         const TClassInfo* cls = &objectClass;
         TPersistent* target = object;
-        for (std::size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
-            const PropertyInfo& info = Find(*cls, rest.substr(0, dot), property);
-            if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
-                Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
-                                         std::string(cls->Name()) + " has no members",
-                                     property);
-            cls = &info.ObjectClass();
-            if (target) target = &info.Object(*target);
+        if (std::size_t lastDot = rest.rfind('.'); lastDot != std::string_view::npos) {
+            // The members of one nested object mostly come one after
+            // another: the path to them is looked up once for all.
+            std::string_view path = rest.substr(0, lastDot + 1);
+            rest.remove_prefix(lastDot + 1);
+            if (nested_.Owner == &objectClass && nested_.Object == object && nested_.Path == path) {
+                cls = nested_.Class;
+                target = nested_.Target;
+            } else {
+                for (std::size_t dot; (dot = path.find('.')) != std::string_view::npos;
+                     path.remove_prefix(dot + 1)) {
+                    const PropertyInfo& info = Find(*cls, path.substr(0, dot), property);
+                    if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
+                        Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
+                                                 std::string(cls->Name()) + " has no members",
+                                             property);
+                    cls = &info.ObjectClass();
+                    if (target) target = &info.Object(*target);
+                }
+                nested_ = {&objectClass, object, property.Name.substr(0, lastDot + 1), cls, target};
+            }
         }
         const PropertyInfo& info = Find(*cls, rest, property);
         if (info.Type == PropertyType::Object || !info.Write)
@@ -202,7 +246,7 @@ private:
     }
 
     const PropertyInfo& Find(const TClassInfo& cls, std::string_view name,
-                             const FormProperty& property) const {
+                             const PropertyRef& property) const {
         const PropertyInfo* info = cls.FindProperty(name);
         if (!info)
             Fail<EPropertyError>("class " + std::string(cls.Name()) + " has no property " + std::string(name),
@@ -210,7 +254,7 @@ private:
         return *info;
     }
 
-    [[noreturn]] void WrongType(const FormProperty& property, std::string_view expected) const {
+    [[noreturn]] void WrongType(const PropertyRef& property, std::string_view expected) const {
         Fail<EPropertyError>(
             "the property needs " + std::string(expected) + ", not " + std::string(property.Value.KindName()),
             property);
@@ -223,7 +267,7 @@ private:
         return list;
     }
 
-    std::int64_t EnumValue(const PropertyInfo& info, const std::string& name, const FormProperty& property,
+    std::int64_t EnumValue(const PropertyInfo& info, const std::string& name, const PropertyRef& property,
                            std::string_view what) const {
         for (std::size_t i = 0; i < info.EnumNames.size(); ++i)
             if (SameText(info.EnumNames[i], name)) return std::int64_t(i);
@@ -231,7 +275,7 @@ private:
             name + " is not one of the " + std::string(what) + " (" + Names(info.EnumNames) + ")", property);
     }
 
-    PropertyValue Convert(const PropertyInfo& info, const FormProperty& property) const {
+    PropertyValue Convert(const PropertyInfo& info, const PropertyRef& property) const {
         const FormValue& value = property.Value;
         switch (info.Type) {
             case PropertyType::Integer: {
@@ -291,29 +335,49 @@ private:
         Fail<EPropertyError>("the property cannot be set", property);
     }
 
-    struct Created {
-        TComponent* Component;
-        const FormObject* Form;
-        std::size_t Parent;  // index in created_, or kNoParent for a child of the root
-    };
-
     const TClassInfo& rootClass_;
     TComponent* root_;
     const TClassRegistry& classes_;
     std::string_view fileName_;
-    std::vector<const FormObject*> objects_;  // from the root to the object being read
+    std::vector<Level> levels_;
+    Named rootNamed_;
     std::vector<std::string_view> names_;
     std::vector<Created> created_;
+    // The nested object that the last dotted name reached, and its path
+    // with the final dot, as in "ChildSizing.".
+    struct NestedPath {
+        const TClassInfo* Owner = nullptr;
+        const TPersistent* Object = nullptr;
+        std::string_view Path;
+        const TClassInfo* Class = nullptr;
+        TPersistent* Target = nullptr;
+    } nested_;
+    // The property being read from a stream.
+    std::string_view propertyName_;
+    FormPosition propertyPosition_;
+    FormValue value_;
 };
+
+// Tells `binder` what the tree holds, as reading its stream would.
+void Replay(const FormObject& form, FormBinder& binder) {
+    binder.BeginObject(form.ClassName, form.Name, form.Position());
+    for (const FormProperty& property : form.Properties)
+        binder.Property({property.Name, property.Value, property.Position()});
+    for (const FormObject& child : form.Children)
+        Replay(child, binder);
+    binder.EndObject();
+}
 
 }  // namespace
 
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes) {
-    FormBinder(root.ClassInfo(), &root, classes, {}).Bind(form);
+    FormBinder(root.ClassInfo(), &root, classes, {}).Bind([&](FormBinder& binder) { Replay(form, binder); });
 }
 
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes) {
-    ReadComponent(ReadFormStream(stream), root, classes);
+    FormBinder(root.ClassInfo(), &root, classes, {}).Bind([&](FormBinder& binder) {
+        ReadFormStream(stream, binder);
+    });
 }
 
 void CheckFormDescription(const FormObject& form, const TClassRegistry& classes, std::string_view fileName) {
@@ -321,7 +385,9 @@ void CheckFormDescription(const FormObject& form, const TClassRegistry& classes,
     if (!rootClass)
         throw EClassNotFound(detail::FormErrorMessage("class " + form.ClassName + " is not registered",
                                                       {.File = fileName, .Position = form.Position()}));
-    FormBinder(*rootClass, nullptr, classes, fileName).Bind(form);
+    FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) {
+        Replay(form, binder);
+    });
 }
 
 }  // namespace cl

@@ -486,12 +486,22 @@ TEST_F(ReaderTest, DuplicateNameIsRejected) {
     EXPECT_THAT(message, HasSubstr("Button1 already exists"));
 }
 
+// The stream is bound as it is read: what came before the damage stands,
+// the damaged value is not applied, and nothing after it is made.
 TEST_F(ReaderTest, DamagedBytesAreStreamErrors) {
     std::vector<std::byte> stream = Stream(kForm);
-    stream.resize(stream.size() / 2);
+    const FormObject tree = ReadFormStream(stream);
+    const FormProperty& caption = tree.Children[0].Properties[1];
+    ASSERT_EQ(caption.Name, "Caption");
+    stream.resize(caption.Offset + 12);  // within the caption's text
     TTestForm form;
     EXPECT_THROW(ReadComponent(stream, form, classes), EStreamError);
-    EXPECT_EQ(form.ComponentCount(), 0u);
+    ASSERT_EQ(form.ComponentCount(), 1u);
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_EQ(form.Button1->Left, 16);
+    EXPECT_EQ(form.Button1->Caption, "");
+    EXPECT_FALSE(form.Loading());
+    EXPECT_FALSE(form.Button1->Loading());
 }
 
 TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
