@@ -38,7 +38,7 @@ TControl::~TControl() {
     if (FocusScope* scope = ParentFocusScope(); scope && scope != AsFocusScope())
         scope->ControlRemoved(*this);
     DestroyHandle();
-    SetParent(nullptr);
+    if (parent_) std::erase(parent_->controls_, this);
 }
 
 void TControl::SetLeft(int value) { SetBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }

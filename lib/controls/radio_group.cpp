@@ -20,7 +20,10 @@ void TRadioButton::SetChecked(bool checked) {
     if (Widget()) Widget()->SetChecked(checked);
 }
 
-void TRadioButton::WidgetCreated() { Widget()->SetChecked(checked_); }
+void TRadioButton::WidgetCreated() {
+    // A new widget is unchecked already.
+    if (checked_) Widget()->SetChecked(true);
+}
 
 bool TRadioButton::NativeNavigationKey(NavigationKey key) {
     switch (key) {

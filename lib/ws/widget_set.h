@@ -64,6 +64,7 @@ public:
     virtual void SetText(std::string_view text) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // A new widget is unchecked.
     virtual void SetChecked(bool checked) = 0;
     virtual void SetFocus() = 0;
     // Places this widget directly after `previous` among its siblings, which

@@ -211,6 +211,8 @@ TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     auto blue = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
     auto red = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
     Show({form.get(), group.get(), blue.get(), red.get()});
+    // The library checks nothing on a new choice, which must start unchecked.
+    EXPECT_FALSE(Driver().Checked(*blue));
 
     // A click is reported and checks nothing by itself.
     Driver().Click(*red);
