@@ -46,6 +46,22 @@ GridLayout TwoPerRow() {
     return sizing;
 }
 
+// Twenty choices in one column grow alike to 20 pixels each: more than the
+// layout keeps room for without the heap.
+GridCase TwentyRows() {
+    GridCase c{"TwentyRows",
+               "twenty rows fill the client area alike",
+               OneColumn(crsHomogenousChildResize, crsScaleChilds),
+               {0, 0, 100, 400},
+               {},
+               {}};
+    for (int i = 0; i < 20; ++i) {
+        c.preferred.push_back({30, 10});
+        c.expected.push_back({6, 20 * i, 88, 20});
+    }
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ArrangeInGridTest,
     ::testing::Values(
@@ -85,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 116, 40},
                  {{20, 10}, {20, 10}, {20, 10}},
                  {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
+        TwentyRows(),
         GridCase{"NoLayout", "no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
 
 }  // namespace
