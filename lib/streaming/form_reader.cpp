@@ -207,7 +207,10 @@ private:
         std::string_view rest = property.Name;
         const TClassInfo* cls = &objectClass;
         TPersistent* target = object;
-        if (std::size_t lastDot = rest.rfind('.'); lastDot != std::string_view::npos) {
+        // Most names have no dot: memchr finds that out quicker than a
+        // search from the end.
+        if (rest.find('.') != std::string_view::npos) {
+            const std::size_t lastDot = rest.rfind('.');
             // The members of one nested object mostly come one after
             // another: the path to them is looked up once for all.
             std::string_view path = rest.substr(0, lastDot + 1);
