@@ -81,12 +81,9 @@ FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_vie
 // Reads a stream and tells a receiver what it holds. The names for
 // messages are worked out only when an error is raised: until then the
 // objects and the property being read are only views into the stream.
-// Made for the receiver's own type, so that building a tree calls no
-// virtual function.
-template <class Receiver>
 class StreamParser {
 public:
-    StreamParser(std::span<const std::byte> data, Receiver& receiver)
+    StreamParser(std::span<const std::byte> data, FormReceiver& receiver)
         : data_(reinterpret_cast<const unsigned char*>(data.data())),
           size_(data.size()),
           receiver_(receiver) {}
@@ -469,7 +466,7 @@ private:
     const unsigned char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
-    Receiver& receiver_;
+    FormReceiver& receiver_;
     // The objects being read, for messages.
     struct ObjectNames {
         std::string_view ClassName, Name;
@@ -482,50 +479,10 @@ private:
     FormValue discarded_;  // where values go once the stream is found damaged
 };
 
-// Builds the tree of a stream as it is read.
-class TreeBuilder final : public FormReceiver {
-public:
-    FormObject Tree() && { return std::move(root_); }
-
-    void BeginObject(std::string_view className, std::string_view name, FormPosition at) override {
-        FormObject* object = &root_;
-        if (depth_ > 0) {
-            std::vector<FormObject>& siblings = open_[depth_ - 1]->Children;
-            if (siblings.empty()) siblings.reserve(4);
-            object = &siblings.emplace_back();
-        }
-        object->ClassName = className;
-        object->Name = name;
-        object->Offset = at.Offset;
-        // Most objects have fewer properties than this; reserving saves the
-        // copies of a growing vector, and a block this small is quick to get.
-        object->Properties.reserve(20);
-        open_[depth_++] = object;
-    }
-    FormValue& BeginProperty(std::string_view name, FormPosition at) override {
-        return AddProperty(open_[depth_ - 1]->Properties, name, at.Offset).Value;
-    }
-    void EndProperty() override {}
-    void EndObject() override { --depth_; }
-
-private:
-    FormObject root_;
-    // The objects being built, from the root; each stays in place while
-    // its descendants are added.
-    std::array<FormObject*, kMaxFormDepth + 1> open_{};
-    std::size_t depth_ = 0;
-};
-
 }  // namespace
 
 void ReadFormStream(std::span<const std::byte> stream, FormReceiver& receiver) {
-    StreamParser<FormReceiver>(stream, receiver).Parse();
-}
-
-FormObject ReadFormStream(std::span<const std::byte> stream) {
-    TreeBuilder builder;
-    StreamParser<TreeBuilder>(stream, builder).Parse();
-    return std::move(builder).Tree();
+    StreamParser(stream, receiver).Parse();
 }
 
 }  // namespace cl
