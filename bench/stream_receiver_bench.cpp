@@ -6,6 +6,8 @@
 
 #include "streaming/binary_format.h"
 
+// In form_bench.cpp, which stays a file of its own so that the comparison
+// script can build it against older trees too.
 std::vector<std::byte> Description();
 
 namespace {

@@ -71,13 +71,6 @@ std::string_view TagName(std::uint8_t tag) {
     return {};
 }
 
-FormProperty& AddProperty(std::vector<FormProperty>& properties, std::string_view name, std::size_t offset) {
-    FormProperty& property = properties.emplace_back();
-    property.Name = name;
-    property.Offset = offset;
-    return property;
-}
-
 // Reads a stream and tells a receiver what it holds. The names for
 // messages are worked out only when an error is raised: until then the
 // objects and the property being read are only views into the stream.
@@ -140,11 +133,7 @@ private:
                 i = objects.size() - kShownAtEachEnd - 1;
                 continue;
             }
-            if (!path.empty()) path += '.';
-            if (objects[i].Name.empty())
-                path.append("<").append(objects[i].ClassName).append(">");
-            else
-                path += objects[i].Name;
+            detail::AppendToObjectPath(path, objects[i].ClassName, objects[i].Name);
         }
         message_ =
             detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
@@ -331,7 +320,10 @@ private:
                 Fail(listOffset, "a collection item must start with its list of properties, not tag ", tag,
                      TagName(tag).empty() ? "" : " (", TagName(tag), TagName(tag).empty() ? "" : ")");
             Properties(depth + 1, [&](std::string_view name, std::size_t offset) -> FormValue& {
-                return AddProperty(item.Properties, name, offset).Value;
+                FormProperty& property = item.Properties.emplace_back();
+                property.Name = name;
+                property.Offset = offset;
+                return property.Value;
             });
         }
         ++pos_;

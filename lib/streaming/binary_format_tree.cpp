@@ -25,8 +25,8 @@ public:
         object->ClassName = className;
         object->Name = name;
         object->Offset = at.Offset;
-        // Most objects have fewer properties than this; reserving saves the
-        // copies of a growing vector, and a block this small is quick to get.
+        // Most objects have fewer properties than this: reserving saves the
+        // copies of a growing vector.
         object->Properties.reserve(20);
         open_[depth_++] = object;
     }

@@ -12,6 +12,14 @@ void AppendNumber(std::string& out, std::uint64_t value) {
 }
 }  // namespace
 
+void AppendToObjectPath(std::string& path, std::string_view className, std::string_view name) {
+    if (!path.empty()) path += '.';
+    if (name.empty())
+        path.append("<").append(className).append(">");
+    else
+        path.append(name);
+}
+
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place) {
     const FormPosition& at = place.Position;
     bool compilerStyle = at.Line != 0 && !place.File.empty();

@@ -22,4 +22,8 @@ struct FormErrorPlace {
 // 123)". Parts that are not known are left out.
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place);
 
+// Appends an object to a path for messages, as in "Form1.Radiogroup1": its
+// name, or its class in angle brackets when it has none.
+void AppendToObjectPath(std::string& path, std::string_view className, std::string_view name);
+
 }  // namespace cl::detail

@@ -154,13 +154,8 @@ private:
     [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, FormPosition at,
                                                      std::string_view property = {}) const {
         std::string path;
-        for (const Level& level : levels_) {
-            if (!path.empty()) path += '.';
-            if (level.Object.Name.empty())
-                path.append("<").append(level.Object.ClassName).append(">");
-            else
-                path += level.Object.Name;
-        }
+        for (const Level& level : levels_)
+            detail::AppendToObjectPath(path, level.Object.ClassName, level.Object.Name);
         throw E(detail::FormErrorMessage(
             what, {.File = fileName_, .Path = path, .Property = property, .Position = at}));
     }
