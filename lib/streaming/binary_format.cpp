@@ -133,7 +133,8 @@ private:
                 i = objects.size() - kShownAtEachEnd - 1;
                 continue;
             }
-            detail::AppendToObjectPath(path, objects[i].ClassName, objects[i].Name);
+            detail::AppendToObjectPath(path, {objects[i].ClassName, objects[i].ClassNameSize},
+                                       {objects[i].Name, objects[i].NameSize});
         }
         message_ =
             detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
@@ -440,7 +441,8 @@ private:
         std::size_t nameOffset = pos_;
         std::string_view name = ShortString("an object name");
         if (!name.empty() && !IsFormIdentifier(name)) Fail(nameOffset, "invalid object name \"", name, "\"");
-        objects_[depth_++] = {className, name};
+        objects_[depth_++] = {className.data(), name.data(), static_cast<std::uint8_t>(className.size()),
+                              static_cast<std::uint8_t>(name.size())};
         if (!failed_) receiver_.BeginObject(className, name, {offset});
         Properties(
             depth,
@@ -459,11 +461,15 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
     FormReceiver& receiver_;
-    // The objects being read, for messages.
+    // The names of the objects being read, for messages. Only [0, depth_)
+    // is ever set; kept as bare pointers and sizes, the array needs no
+    // zeroing when a parser is made.
     struct ObjectNames {
-        std::string_view ClassName, Name;
+        const char* ClassName;
+        const char* Name;
+        std::uint8_t ClassNameSize, NameSize;  // both are short strings
     };
-    std::array<ObjectNames, kMaxFormDepth + 1> objects_{};
+    std::array<ObjectNames, kMaxFormDepth + 1> objects_;
     bool failed_ = false;
     std::string message_;  // the first error's
     std::size_t depth_ = 0;

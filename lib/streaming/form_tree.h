@@ -180,6 +180,12 @@ struct FormProperty {
     std::size_t Offset = 0;
     std::uint32_t Line = 0, Column = 0;
 
+    // Written out rather than defaulted: value-initializing a property, as
+    // a vector's emplace_back() does, would zero all of it first.
+    FormProperty() {}
+    FormProperty(std::string name, FormValue value, std::size_t offset = 0)
+        : Name(std::move(name)), Value(std::move(value)), Offset(offset) {}
+
     FormPosition Position() const { return {Offset, Line, Column}; }
     friend bool operator==(const FormProperty& a, const FormProperty& b) {
         return a.Name == b.Name && a.Value == b.Value;
@@ -210,6 +216,16 @@ struct FormObject {
     std::vector<FormObject> Children;
     std::size_t Offset = 0;
     std::uint32_t Line = 0, Column = 0;
+
+    // As for a property, so that a new child is not zeroed first.
+    FormObject() {}
+    FormObject(std::string className, std::string name, std::vector<FormProperty> properties = {},
+               std::vector<FormObject> children = {}, std::size_t offset = 0)
+        : ClassName(std::move(className)),
+          Name(std::move(name)),
+          Properties(std::move(properties)),
+          Children(std::move(children)),
+          Offset(offset) {}
 
     FormPosition Position() const { return {Offset, Line, Column}; }
     friend bool operator==(const FormObject& a, const FormObject& b) {
