@@ -199,35 +199,14 @@ private:
     }
 
     void SetProperty(const TClassInfo& objectClass, TPersistent* object, const PropertyRef& property) {
-        std::string_view rest = property.Name;
         const TClassInfo* cls = &objectClass;
         TPersistent* target = object;
-        // Most names have no dot: memchr finds that out quicker than a
-        // search from the end.
-        if (rest.find('.') != std::string_view::npos) {
-            const std::size_t lastDot = rest.rfind('.');
-            // The members of one nested object mostly come one after
-            // another: the path to them is looked up once for all.
-            std::string_view path = rest.substr(0, lastDot + 1);
-            rest.remove_prefix(lastDot + 1);
-            if (nested_.Owner == &objectClass && nested_.Object == object && nested_.Path == path) {
-                cls = nested_.Class;
-                target = nested_.Target;
-            } else {
-                for (std::size_t dot; (dot = path.find('.')) != std::string_view::npos;
-                     path.remove_prefix(dot + 1)) {
-                    const PropertyInfo& info = Find(*cls, path.substr(0, dot), property);
-                    if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
-                        Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
-                                                 std::string(cls->Name()) + " has no members",
-                                             property);
-                    cls = &info.ObjectClass();
-                    if (target) target = &info.Object(*target);
-                }
-                nested_ = {&objectClass, object, property.Name.substr(0, lastDot + 1), cls, target};
-            }
-        }
-        const PropertyInfo& info = Find(*cls, rest, property);
+        // Most names are of the object's own properties: a member of a
+        // nested one, as in "ChildSizing.Layout", is found by its path only
+        // when the whole name is not a property.
+        const PropertyInfo* found = cls->FindProperty(property.Name);
+        if (!found) found = &FindNested(cls, target, property);
+        const PropertyInfo& info = *found;
         if (info.Type == PropertyType::Object || !info.Write)
             Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
                                      std::string(cls->Name()) + " cannot be set, only its members",
@@ -241,6 +220,37 @@ private:
         } catch (const Exception& error) {
             Fail<EPropertyError>(error.Message(), property);
         }
+    }
+
+    // The property that a dotted name reaches, with the class and object
+    // that hold it in `cls` and `target`.
+    const PropertyInfo& FindNested(const TClassInfo*& cls, TPersistent*& target,
+                                   const PropertyRef& property) {
+        std::string_view rest = property.Name;
+        const std::size_t lastDot = rest.rfind('.');
+        if (lastDot == std::string_view::npos) return Find(*cls, rest, property);
+        // The members of one nested object mostly come one after another:
+        // the path to them is looked up once for all.
+        std::string_view path = rest.substr(0, lastDot + 1);
+        rest.remove_prefix(lastDot + 1);
+        if (nested_.Owner == cls && nested_.Object == target && nested_.Path == path) {
+            cls = nested_.Class;
+            target = nested_.Target;
+        } else {
+            const NestedPath start{cls, target, path, nullptr, nullptr};
+            for (std::size_t dot; (dot = path.find('.')) != std::string_view::npos;
+                 path.remove_prefix(dot + 1)) {
+                const PropertyInfo& info = Find(*cls, path.substr(0, dot), property);
+                if (info.Type != PropertyType::Object || !info.Object || !info.ObjectClass)
+                    Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
+                                             std::string(cls->Name()) + " has no members",
+                                         property);
+                cls = &info.ObjectClass();
+                if (target) target = &info.Object(*target);
+            }
+            nested_ = {start.Owner, start.Object, start.Path, cls, target};
+        }
+        return Find(*cls, rest, property);
     }
 
     const PropertyInfo& Find(const TClassInfo& cls, std::string_view name,
