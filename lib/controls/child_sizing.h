@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/object.h"
@@ -64,14 +67,24 @@ public:
 // are and returns false.
 bool ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<Rect> cells);
 
-// Room for `count` values: inside the object for up to N of them, else on
-// the heap. Layouts mostly handle a few children and so allocate nothing.
+// Room for `count` values, each value-initialized: inside the object for up
+// to N of them, else on the heap. Layouts mostly handle a few children and
+// so allocate nothing; the room inside is left raw, so that only the values
+// handed out are written.
 template <class T, std::size_t N>
 class ScratchBuffer {
+    static_assert(std::is_trivially_destructible_v<T>, "the values inside are never destroyed");
+
 public:
     explicit ScratchBuffer(std::size_t count) {
-        if (count > N) heap_.resize(count);
-        values_ = count > N ? std::span<T>(heap_) : std::span<T>(local_).first(count);
+        if (count > N) {
+            heap_.resize(count);
+            values_ = heap_;
+        } else {
+            T* first = reinterpret_cast<T*>(local_);
+            std::uninitialized_value_construct_n(first, count);
+            values_ = {first, count};
+        }
     }
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
@@ -79,7 +92,7 @@ public:
     std::span<T> Values() { return values_; }
 
 private:
-    std::array<T, N> local_{};
+    alignas(T) std::byte local_[N * sizeof(T)];
     std::vector<T> heap_;
     std::span<T> values_;
 };
