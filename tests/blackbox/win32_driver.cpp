@@ -135,7 +135,8 @@ public:
     }
     std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const override {
         HWND window = Of(form);
-        return SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 &&
+        // As a taskbar finds it: the window's own icon, else its class's.
+        return SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 ||
                GetClassLongPtrW(window, GCLP_HICON) != 0;
     }
     std::optional<bool> Exists(const cl::NativeWidget& widget) const override {

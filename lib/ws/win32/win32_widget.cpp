@@ -83,7 +83,6 @@ Win32Widget::Win32Widget(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
                                  ")");
     widgetSet_.Register(window_, *this);
     if (!spec.Enabled) EnableWindow(window_, FALSE);
-    if (kind_ == WidgetKind::Form) SetIcons(widgetSet_.LargeIcon(), widgetSet_.SmallIcon());
     listener_ = spec.Listener;
 }
 

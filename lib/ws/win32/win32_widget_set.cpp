@@ -71,6 +71,9 @@ void Win32WidgetSet::RegisterFormClass() {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = Win32Widget::FormProc;
     windowClass.hInstance = instance;
+    // New forms show the class's icons. They are not set on each window as
+    // well: that would only have them converted again for the window
+    // manager, which takes milliseconds under Wine.
     windowClass.hIcon = largeIcon_.get();
     windowClass.hIconSm = smallIcon_.get();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -35,8 +35,6 @@ public:
     // For the widgets.
     static constexpr const wchar_t* FormClassName = L"clForm";
     HFONT MessageFont() const { return messageFont_.get(); }
-    HICON LargeIcon() const { return largeIcon_.get(); }
-    HICON SmallIcon() const { return smallIcon_.get(); }
     void Register(HWND window, Win32Widget& widget);
     void Unregister(HWND window);
     // The widget of one of our windows, or null for any other window.
