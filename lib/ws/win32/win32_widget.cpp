@@ -219,8 +219,12 @@ void Win32Widget::SetFocus() {
 void Win32Widget::PlaceAfter(NativeWidget* previous) {
     if (!window_) return;
     auto* after = static_cast<Win32Widget*>(previous);
-    HWND insertAfter = after && after->window_ ? after->window_ : HWND_TOP;
-    SetWindowPos(window_, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND insertAfter = after && after->window_ ? after->window_ : nullptr;
+    // Windows are mostly made in keyboard order: moving one to where it is
+    // would still cost a round of window messages.
+    if (GetWindow(window_, GW_HWNDPREV) == insertAfter) return;
+    SetWindowPos(window_, insertAfter ? insertAfter : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     widgetSet_.RethrowPendingError();
 }
 
