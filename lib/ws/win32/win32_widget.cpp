@@ -148,16 +148,8 @@ bool Win32Widget::InsideFrame(HDC dc) const {
 Size Win32Widget::TextExtent() const {
     const int length = GetWindowTextLengthW(window_);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(window_, text.data(), length + 1);
-    HDC dc = GetDC(window_);
-    HGDIOBJ old = SelectObject(dc, widgetSet_.MessageFont());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
-    SelectObject(dc, old);
-    ReleaseDC(window_, dc);
-    return {extent.cx, std::max<int>(extent.cy, metrics.tmHeight)};
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(window_, text.data(), length + 1))));
+    return widgetSet_.TextExtent(text);
 }
 
 Size Win32Widget::PreferredSize() const {

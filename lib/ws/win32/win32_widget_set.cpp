@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -81,6 +82,22 @@ void Win32WidgetSet::RegisterFormClass() {
     windowClass.lpszClassName = FormClassName;
     if (!RegisterClassExW(&windowClass)) throw std::runtime_error("cannot register the form window class");
     classRegistered_ = true;
+}
+
+Size Win32WidgetSet::TextExtent(std::wstring_view text) {
+    // One memory device context for all: a window's own is a round trip to
+    // the window server under Wine, and its text measures the same.
+    if (!measuringDc_) {
+        measuringDc_.reset(CreateCompatibleDC(nullptr));
+        if (!measuringDc_) throw std::runtime_error("cannot create a device context to measure text");
+        SelectObject(measuringDc_.get(), messageFont_.get());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(measuringDc_.get(), &metrics);
+        fontHeight_ = metrics.tmHeight;
+    }
+    SIZE extent{};
+    GetTextExtentPoint32W(measuringDc_.get(), text.data(), static_cast<int>(text.size()), &extent);
+    return {extent.cx, std::max<int>(extent.cy, fontHeight_)};
 }
 
 std::unique_ptr<NativeWidget> Win32WidgetSet::CreateWidget(const WidgetSpec& spec) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <unordered_map>
 
 #include "ws/pending_error.h"
@@ -35,6 +36,9 @@ public:
     // For the widgets.
     static constexpr const wchar_t* FormClassName = L"clForm";
     HFONT MessageFont() const { return messageFont_.get(); }
+    // The size of `text` in the message font, which all our controls use;
+    // the height is at least the font's.
+    Size TextExtent(std::wstring_view text);
     void Register(HWND window, Win32Widget& widget);
     void Unregister(HWND window);
     // The widget of one of our windows, or null for any other window.
@@ -49,6 +53,9 @@ private:
     bool initialized_ = false;
     bool classRegistered_ = false;
     UniqueFont messageFont_;
+    // Measures texts, with the message font in it; deleted before the font.
+    UniqueDc measuringDc_;
+    int fontHeight_ = 0;
     UniqueIcon largeIcon_, smallIcon_;
     std::unordered_map<HWND, Win32Widget*> widgets_;
 };
