@@ -123,19 +123,19 @@ constexpr std::array<std::uint8_t, 256> kNameChars = [] {
 
 bool IsFormIdentifier(std::string_view name, bool dotted) {
     auto kind = [](char c) { return kNameChars[static_cast<unsigned char>(c)]; };
-    if (name.empty() || !(kind(name.front()) & 1)) return false;
-    // Four characters at a time while all are letters or digits (their
-    // kinds share a bit); the loop below goes on from the first other one.
-    std::size_t i = 1;
-    for (; i + 4 <= name.size(); i += 4)
-        if (!(kind(name[i]) & kind(name[i + 1]) & kind(name[i + 2]) & kind(name[i + 3]))) break;
-    for (; i < name.size(); ++i) {
-        if (kind(name[i])) continue;
-        // A dot joins two parts, each starting with a letter.
-        if (name[i] != '.' || !dotted || i + 1 == name.size() || !(kind(name[i + 1]) & 1)) return false;
-        ++i;
+    const std::size_t size = name.size();
+    // Part by part, joined by dots: each starts with a letter or underscore,
+    // then goes on four characters at a time while all four may follow (their
+    // kinds share a bit), and one at a time from the first that may not.
+    for (std::size_t i = 0;; ++i) {
+        if (i == size || !(kind(name[i]) & 1)) return false;
+        for (++i; i + 4 <= size; i += 4)
+            if (!(kind(name[i]) & kind(name[i + 1]) & kind(name[i + 2]) & kind(name[i + 3]))) break;
+        while (i < size && kind(name[i]))
+            ++i;
+        if (i == size) return true;
+        if (name[i] != '.' || !dotted) return false;
     }
-    return true;
 }
 
 std::string FormResourceName(std::string_view className) {
