@@ -181,10 +181,10 @@ struct FormProperty {
     std::uint32_t Line = 0, Column = 0;
 
     // Written out rather than defaulted: value-initializing a property, as
-    // a vector's emplace_back() does, would zero all of it first.
-    FormProperty() {}
-    FormProperty(std::string name, FormValue value, std::size_t offset = 0)
-        : Name(std::move(name)), Value(std::move(value)), Offset(offset) {}
+    // a vector's emplace_back() does, would zero all of it first. Defined
+    // below, where a collection's items are complete.
+    FormProperty();
+    FormProperty(std::string name, FormValue value, std::size_t offset = 0);
 
     FormPosition Position() const { return {Offset, Line, Column}; }
     friend bool operator==(const FormProperty& a, const FormProperty& b) {
@@ -201,6 +201,10 @@ struct FormCollectionItem {
 };
 
 inline bool operator==(const FormCollection& a, const FormCollection& b) { return a.Items == b.Items; }
+
+inline FormProperty::FormProperty() {}
+inline FormProperty::FormProperty(std::string name, FormValue value, std::size_t offset)
+    : Name(std::move(name)), Value(std::move(value)), Offset(offset) {}
 
 inline FormValue::FormValue(std::int64_t v) : Value(v) {}
 inline FormValue::FormValue(int v) : Value(std::int64_t{v}) {}
