@@ -321,10 +321,7 @@ private:
                 Fail(listOffset, "a collection item must start with its list of properties, not tag ", tag,
                      TagName(tag).empty() ? "" : " (", TagName(tag), TagName(tag).empty() ? "" : ")");
             Properties(depth + 1, [&](std::string_view name, std::size_t offset) -> FormValue& {
-                FormProperty& property = item.Properties.emplace_back();
-                property.Name = name;
-                property.Offset = offset;
-                return property.Value;
+                return AppendProperty(item.Properties, name, offset);
             });
         }
         ++pos_;

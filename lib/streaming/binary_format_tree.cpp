@@ -31,10 +31,7 @@ public:
         open_[depth_++] = object;
     }
     FormValue& BeginProperty(std::string_view name, FormPosition at) override {
-        FormProperty& property = open_[depth_ - 1]->Properties.emplace_back();
-        property.Name = name;
-        property.Offset = at.Offset;
-        return property.Value;
+        return AppendProperty(open_[depth_ - 1]->Properties, name, at.Offset);
     }
     void EndProperty() override {}
     void EndObject() override { --depth_; }

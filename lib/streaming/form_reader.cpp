@@ -237,7 +237,9 @@ private:
             cls = nested_.Class;
             target = nested_.Target;
         } else {
-            const NestedPath start{cls, target, path, nullptr, nullptr};
+            const TClassInfo* const owner = cls;
+            const TPersistent* const object = target;
+            const std::string_view fullPath = path;
             for (std::size_t dot; (dot = path.find('.')) != std::string_view::npos;
                  path.remove_prefix(dot + 1)) {
                 const PropertyInfo& info = Find(*cls, path.substr(0, dot), property);
@@ -248,7 +250,7 @@ private:
                 cls = &info.ObjectClass();
                 if (target) target = &info.Object(*target);
             }
-            nested_ = {start.Owner, start.Object, start.Path, cls, target};
+            nested_ = {owner, object, fullPath, cls, target};
         }
         return Find(*cls, rest, property);
     }

@@ -206,6 +206,16 @@ inline FormProperty::FormProperty() {}
 inline FormProperty::FormProperty(std::string name, FormValue value, std::size_t offset)
     : Name(std::move(name)), Value(std::move(value)), Offset(offset) {}
 
+// Appends a property read from a stream, named `name` and found at byte
+// `offset`; its value is then read into the place returned.
+inline FormValue& AppendProperty(std::vector<FormProperty>& properties, std::string_view name,
+                                 std::size_t offset) {
+    FormProperty& property = properties.emplace_back();
+    property.Name = name;
+    property.Offset = offset;
+    return property.Value;
+}
+
 inline FormValue::FormValue(std::int64_t v) : Value(v) {}
 inline FormValue::FormValue(int v) : Value(std::int64_t{v}) {}
 inline FormValue::FormValue(std::string v) : Value(std::move(v)) {}
