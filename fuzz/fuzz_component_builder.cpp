@@ -23,6 +23,7 @@ namespace {
 // The forms module's start-up registers the classes a description may name.
 cl::HeadlessWidgetSet& StartedWidgetSet() {
     static cl::HeadlessWidgetSet& widgets = []() -> cl::HeadlessWidgetSet& {
+        cl::RegisterLibraryClasses(cl::RegisteredClasses());
         cl::FormsModule.Start();
         auto set = std::make_unique<cl::HeadlessWidgetSet>();
         auto& created = *set;

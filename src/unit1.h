@@ -7,7 +7,7 @@
 
 // The main window: a radio group that the two buttons switch off and on.
 // Its controls and their settings come from its stored description.
-class TForm1 : public cl::TForm {
+class TForm1 : public cl::Published<TForm1, cl::TForm> {
 public:
     cl::TButton* Button1 = nullptr;
     cl::TButton* Button2 = nullptr;
@@ -15,8 +15,7 @@ public:
     void Button1Click(cl::TObject* Sender);
     void Button2Click(cl::TObject* Sender);
 
-    static const cl::TClassInfo& StaticClass();
-    const cl::TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static cl::ClassTable Table();
 };
 
 extern TForm1* Form1;

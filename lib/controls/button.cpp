@@ -2,12 +2,8 @@
 
 namespace cl {
 
-const TClassInfo& TButton::StaticClass() {
-    static const TClassInfo info(
-        "TButton", &TControl::StaticClass(),
-        [](TComponent& owner) -> TComponent& { return TComponent::Create<TButton>(owner); },
-        {Property("OnClick", &TButton::SetOnClick)});
-    return info;
+ClassTable TButton::Table() {
+    return {.Name = "TButton", .Properties = {Property("OnClick", &TButton::OnClick, &TButton::SetOnClick)}};
 }
 
 }  // namespace cl

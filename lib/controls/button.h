@@ -5,12 +5,11 @@
 namespace cl {
 
 // A push button; clicking it raises OnClick.
-class TButton : public TControl {
+class TButton : public Published<TButton, TControl> {
 public:
     TButton() { SetTabStop(true); }
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
 protected:
     WidgetKind Kind() const override { return WidgetKind::PushButton; }

@@ -7,23 +7,21 @@
 
 namespace cl {
 
-const TClassInfo& TControlChildSizing::StaticClass() {
+ClassTable TControlChildSizing::Table() {
     using S = TControlChildSizing;
-    static const TClassInfo info(
-        "TControlChildSizing", &TPersistent::StaticClass(), nullptr,
-        {
-            Property("LeftRightSpacing", &S::SetLeftRightSpacing),
-            Property("TopBottomSpacing", &S::SetTopBottomSpacing),
-            Property("HorizontalSpacing", &S::SetHorizontalSpacing),
-            Property("VerticalSpacing", &S::SetVerticalSpacing),
-            Property("EnlargeHorizontal", &S::SetEnlargeHorizontal, ChildControlResizeStyleNames),
-            Property("EnlargeVertical", &S::SetEnlargeVertical, ChildControlResizeStyleNames),
-            Property("ShrinkHorizontal", &S::SetShrinkHorizontal, ChildControlResizeStyleNames),
-            Property("ShrinkVertical", &S::SetShrinkVertical, ChildControlResizeStyleNames),
-            Property("Layout", &S::SetLayout, ControlChildrenLayoutNames),
-            Property("ControlsPerLine", &S::SetControlsPerLine),
-        });
-    return info;
+    return {.Name = "TControlChildSizing",
+            .Properties = {
+                Property("LeftRightSpacing", &S::LeftRightSpacing, &S::SetLeftRightSpacing),
+                Property("TopBottomSpacing", &S::TopBottomSpacing, &S::SetTopBottomSpacing),
+                Property("HorizontalSpacing", &S::HorizontalSpacing, &S::SetHorizontalSpacing),
+                Property("VerticalSpacing", &S::VerticalSpacing, &S::SetVerticalSpacing),
+                Property("EnlargeHorizontal", &S::EnlargeHorizontal, &S::SetEnlargeHorizontal, ChildControlResizeStyleNames),
+                Property("EnlargeVertical", &S::EnlargeVertical, &S::SetEnlargeVertical, ChildControlResizeStyleNames),
+                Property("ShrinkHorizontal", &S::ShrinkHorizontal, &S::SetShrinkHorizontal, ChildControlResizeStyleNames),
+                Property("ShrinkVertical", &S::ShrinkVertical, &S::SetShrinkVertical, ChildControlResizeStyleNames),
+                Property("Layout", &S::Layout, &S::SetLayout, ControlChildrenLayoutNames),
+                Property("ControlsPerLine", &S::ControlsPerLine, &S::SetControlsPerLine),
+            }};
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/object.h"
+#include "core/published.h"
 #include "ws/widget_set.h"
 
 namespace cl {
@@ -42,22 +42,31 @@ struct GridLayout {
 };
 
 // The grid rules of a control, as its description sets them.
-class TControlChildSizing : public TPersistent {
+class TControlChildSizing : public Published<TControlChildSizing, TPersistent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     GridLayout Rules;
 
+    int LeftRightSpacing() const { return Rules.LeftRightSpacing; }
     void SetLeftRightSpacing(int value) { Rules.LeftRightSpacing = value; }
+    int TopBottomSpacing() const { return Rules.TopBottomSpacing; }
     void SetTopBottomSpacing(int value) { Rules.TopBottomSpacing = value; }
+    int HorizontalSpacing() const { return Rules.HorizontalSpacing; }
     void SetHorizontalSpacing(int value) { Rules.HorizontalSpacing = value; }
+    int VerticalSpacing() const { return Rules.VerticalSpacing; }
     void SetVerticalSpacing(int value) { Rules.VerticalSpacing = value; }
+    TChildControlResizeStyle EnlargeHorizontal() const { return Rules.EnlargeHorizontal; }
     void SetEnlargeHorizontal(TChildControlResizeStyle value) { Rules.EnlargeHorizontal = value; }
+    TChildControlResizeStyle EnlargeVertical() const { return Rules.EnlargeVertical; }
     void SetEnlargeVertical(TChildControlResizeStyle value) { Rules.EnlargeVertical = value; }
+    TChildControlResizeStyle ShrinkHorizontal() const { return Rules.ShrinkHorizontal; }
     void SetShrinkHorizontal(TChildControlResizeStyle value) { Rules.ShrinkHorizontal = value; }
+    TChildControlResizeStyle ShrinkVertical() const { return Rules.ShrinkVertical; }
     void SetShrinkVertical(TChildControlResizeStyle value) { Rules.ShrinkVertical = value; }
+    TControlChildrenLayout Layout() const { return Rules.Layout; }
     void SetLayout(TControlChildrenLayout value) { Rules.Layout = value; }
+    int ControlsPerLine() const { return Rules.ControlsPerLine; }
     void SetControlsPerLine(int value) { Rules.ControlsPerLine = value; }
 };
 

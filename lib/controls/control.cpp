@@ -7,24 +7,24 @@
 
 namespace cl {
 
-const TClassInfo& TControl::StaticClass() {
-    static const TClassInfo info("TControl", &TComponent::StaticClass(), nullptr,
-                                 {
-                                     Property("Left", &TControl::SetLeft),
-                                     Property("Top", &TControl::SetTop),
-                                     Property("Width", &TControl::SetWidth),
-                                     Property("Height", &TControl::SetHeight),
-                                     Property("ClientWidth", &TControl::SetClientWidth),
-                                     Property("ClientHeight", &TControl::SetClientHeight),
-                                     Property("Caption", &TControl::SetCaption),
-                                     Property("Enabled", &TControl::SetEnabled),
-                                     Property("Visible", &TControl::SetVisible),
-                                     Property("TabOrder", &TControl::SetTabOrder),
-                                     Property("TabStop", &TControl::SetTabStop),
-                                     Property("Anchors", &TControl::SetAnchors, AnchorKindNames),
-                                     Property("Tag", &TControl::SetTag),
-                                 });
-    return info;
+ClassTable TControl::Table() {
+    using C = TControl;
+    return {.Name = "TControl",
+            .Properties = {
+                Property("Left", &C::Left, &C::SetLeft),
+                Property("Top", &C::Top, &C::SetTop),
+                Property("Width", &C::Width, &C::SetWidth),
+                Property("Height", &C::Height, &C::SetHeight),
+                Property("ClientWidth", &C::ClientWidth, &C::SetClientWidth),
+                Property("ClientHeight", &C::ClientHeight, &C::SetClientHeight),
+                Property("Caption", &C::Caption, &C::SetCaption),
+                Property("Enabled", &C::Enabled, &C::SetEnabled),
+                Property("Visible", &C::Visible, &C::SetVisible),
+                Property("TabOrder", &C::TabOrder, &C::SetTabOrder),
+                Property("TabStop", &C::TabStop, &C::SetTabStop),
+                Property("Anchors", &C::Anchors, &C::SetAnchors, AnchorKindNames),
+                Property("Tag", &C::Tag, &C::SetTag),
+            }};
 }
 
 TControl::~TControl() {

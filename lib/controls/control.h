@@ -7,6 +7,7 @@
 
 #include "controls/focus_scope.h"
 #include "core/component.h"
+#include "core/published.h"
 #include "ws/widget_set.h"
 
 namespace cl {
@@ -21,12 +22,11 @@ inline constexpr std::array<std::string_view, 4> AnchorKindNames = {"akLeft", "a
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
 // the control was asked for, and what it effectively is given its parents.
-class TControl : public TComponent, protected WidgetListener {
+class TControl : public Published<TControl, TComponent>, protected WidgetListener {
 public:
     ~TControl() override;
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     int Left() const { return bounds_.Left; }
     int Top() const { return bounds_.Top; }

@@ -8,10 +8,7 @@ namespace cl {
 
 TRadioButton::TRadioButton(TRadioGroup& group, int index) : group_(group), index_(index) { SetTabStop(true); }
 
-const TClassInfo& TRadioButton::StaticClass() {
-    static const TClassInfo info("TRadioButton", &TControl::StaticClass());
-    return info;
-}
+ClassTable TRadioButton::Table() { return {.Name = "TRadioButton"}; }
 
 void TRadioButton::Click() { group_.Choose(index_); }
 
@@ -53,18 +50,16 @@ TRadioGroup::~TRadioGroup() {
     DestroyComponents();
 }
 
-const TClassInfo& TRadioGroup::StaticClass() {
-    static const TClassInfo info(
-        "TRadioGroup", &TControl::StaticClass(),
-        [](TComponent& owner) -> TComponent& { return TComponent::Create<TRadioGroup>(owner); },
-        {
-            Property("AutoFill", &TRadioGroup::SetAutoFill),
-            Property("ItemIndex", &TRadioGroup::SetItemIndex),
-            Property("Items", &TRadioGroup::Items),
-            Property("ChildSizing", &TRadioGroup::ChildSizing),
-            Property("OnClick", &TRadioGroup::SetOnClick),
-        });
-    return info;
+ClassTable TRadioGroup::Table() {
+    using C = TRadioGroup;
+    return {.Name = "TRadioGroup",
+            .Properties = {
+                Property("AutoFill", &C::AutoFill, &C::SetAutoFill),
+                Property("ItemIndex", &C::ItemIndex, &C::SetItemIndex),
+                Property("Items", &C::Items),
+                Property("ChildSizing", &C::ChildSizing),
+                Property("OnClick", &C::OnClick, &C::SetOnClick),
+            }};
 }
 
 void TRadioGroup::SetItemIndex(int value) {

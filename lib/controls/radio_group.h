@@ -12,12 +12,11 @@ class TRadioGroup;
 
 // One choice of a radio group. The group, not the button, keeps which
 // choice is selected.
-class TRadioButton : public TControl {
+class TRadioButton : public Published<TRadioButton, TControl> {
 public:
     TRadioButton(TRadioGroup& group, int index);
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     int Index() const { return index_; }
     bool Checked() const { return checked_; }
@@ -39,13 +38,12 @@ private:
 
 // A captioned frame with one radio button per item, of which at most one
 // is selected. ItemIndex is the one source of truth for the selection.
-class TRadioGroup : public TControl {
+class TRadioGroup : public Published<TRadioGroup, TControl> {
 public:
     TRadioGroup();
     ~TRadioGroup() override;
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     TStrings& Items() { return items_; }
     TControlChildSizing& ChildSizing() { return childSizing_; }

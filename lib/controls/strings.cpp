@@ -4,10 +4,8 @@
 
 namespace cl {
 
-const TClassInfo& TStrings::StaticClass() {
-    static const TClassInfo info("TStrings", &TPersistent::StaticClass(), nullptr,
-                                 {Property("Strings", &TStrings::SetStrings)});
-    return info;
+ClassTable TStrings::Table() {
+    return {.Name = "TStrings", .Properties = {Property("Strings", &TStrings::Strings, &TStrings::SetStrings)}};
 }
 
 void TStrings::SetStrings(std::vector<std::string> strings) {

@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
+#include "core/published.h"
 
 namespace cl {
 
 // An ordered list of strings that tells its owner when it changes.
-class TStrings : public TPersistent {
+class TStrings : public Published<TStrings, TPersistent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     std::size_t Count() const { return strings_.size(); }
     const std::string& operator[](std::size_t index) const { return strings_.at(index); }

@@ -17,15 +17,13 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory create,
-                       std::vector<PropertyInfo> properties, std::vector<FieldInfo> fields,
-                       std::vector<MethodInfo> methods)
-    : name_(name),
+TClassInfo::TClassInfo(ClassTable table, const TClassInfo* parent, Factory create)
+    : name_(table.Name),
       parent_(parent),
-      create_(create),
-      properties_(std::move(properties)),
-      fields_(std::move(fields)),
-      methods_(std::move(methods)),
+      create_(table.Abstract ? nullptr : create),
+      properties_(std::move(table.Properties)),
+      fields_(std::move(table.Fields)),
+      methods_(std::move(table.Methods)),
       propertyIndex_(MakeIndex<PropertyInfo>(properties_, parent ? &parent->propertyIndex_ : nullptr)),
       fieldIndex_(MakeIndex<FieldInfo>(fields_, parent ? &parent->fieldIndex_ : nullptr)),
       methodIndex_(MakeIndex<MethodInfo>(methods_, parent ? &parent->methodIndex_ : nullptr)) {}

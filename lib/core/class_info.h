@@ -66,9 +66,11 @@ private:
 
 using PropertyValue = std::variant<std::int64_t, bool, std::string, std::vector<std::string>, TNotifyEvent>;
 
-// A published property: how the reader writes a value into an object, or
-// for an Object property, how it reaches the nested persistent and what
-// class that is. A set's value is the mask of its members.
+// A published property: how the reader writes a value into an object and,
+// where the class can tell, how its current value is read back (for the
+// class reference's defaults); for an Object property, how it reaches the
+// nested persistent and what class that is. A set's value is the mask of
+// its members, an enumeration's the index of its name.
 struct PropertyInfo {
     std::string_view Name;
     PropertyType Type;
@@ -76,6 +78,22 @@ struct PropertyInfo {
     std::function<void(TPersistent& self, PropertyValue&& value)> Write;
     std::function<TPersistent&(TPersistent& self)> Object;
     const TClassInfo& (*ObjectClass)() = nullptr;
+    std::function<PropertyValue(TPersistent& self)> Read = {};
+};
+
+// What a class publishes, written as a declaration beside the class:
+//   ClassTable TButton::Table() {
+//       return {.Name = "TButton", .Properties = {Property("OnClick", &TButton::OnClick, &TButton::SetOnClick)}};
+//   }
+// The class's base and how to make one come from its Published base.
+struct ClassTable {
+    std::string_view Name;
+    std::vector<PropertyInfo> Properties = {};
+    std::vector<FieldInfo> Fields = {};
+    std::vector<MethodInfo> Methods = {};
+    // A description cannot name the class to make one, though it can be
+    // made in code.
+    bool Abstract = false;
 };
 
 // What the library knows of a class: its name, its base, how to make one,
@@ -84,9 +102,7 @@ class TClassInfo {
 public:
     using Factory = TComponent& (*)(TComponent& owner);
 
-    TClassInfo(std::string_view name, const TClassInfo* parent, Factory create = nullptr,
-               std::vector<PropertyInfo> properties = {}, std::vector<FieldInfo> fields = {},
-               std::vector<MethodInfo> methods = {});
+    TClassInfo(ClassTable table, const TClassInfo* parent, Factory create = nullptr);
     // The lookup index points into the tables.
     TClassInfo(const TClassInfo&) = delete;
     TClassInfo& operator=(const TClassInfo&) = delete;
@@ -104,6 +120,7 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
 
+    // This class's own members, without its bases'.
     std::span<const FieldInfo> Fields() const { return fields_; }
     std::span<const MethodInfo> Methods() const { return methods_; }
     std::span<const PropertyInfo> Properties() const { return properties_; }
@@ -156,58 +173,109 @@ MethodInfo Method(std::string_view name, void (C::*method)(TObject*)) {
             }};
 }
 
+namespace detail {
+template <class V>
+inline constexpr bool IsSet = false;
+template <class E>
+inline constexpr bool IsSet<TSet<E>> = true;
+
+// The kind of property that a value of type V makes.
+template <class V>
+constexpr PropertyType PropertyTypeOf() {
+    if constexpr (std::is_same_v<V, bool>)
+        return PropertyType::Boolean;
+    else if constexpr (std::is_same_v<V, int>)
+        return PropertyType::Integer;
+    else if constexpr (std::is_same_v<V, std::string>)
+        return PropertyType::String;
+    else if constexpr (std::is_same_v<V, std::vector<std::string>>)
+        return PropertyType::StringList;
+    else if constexpr (std::is_same_v<V, TNotifyEvent>)
+        return PropertyType::Event;
+    else if constexpr (std::is_enum_v<V>)
+        return PropertyType::Enumeration;
+    else if constexpr (IsSet<V>)
+        return PropertyType::Set;
+    else
+        static_assert(!sizeof(V), "unsupported property type");
+}
+
+template <class V>
+V FromPropertyValue(PropertyValue&& value) {
+    if constexpr (std::is_same_v<V, int>)
+        return static_cast<int>(std::get<std::int64_t>(value));
+    else if constexpr (std::is_enum_v<V>)
+        return static_cast<V>(std::get<std::int64_t>(value));
+    else if constexpr (IsSet<V>)
+        return V::FromMask(std::uint32_t(std::get<std::int64_t>(value)));
+    else
+        return std::move(std::get<V>(value));
+}
+
+template <class V>
+PropertyValue ToPropertyValue(const V& value) {
+    if constexpr (std::is_same_v<V, int> || std::is_enum_v<V>)
+        return std::int64_t(value);
+    else if constexpr (IsSet<V>)
+        return std::int64_t(value.Mask());
+    else
+        return value;
+}
+
+template <class C, class T>
+PropertyInfo MakeProperty(std::string_view name, void (C::*set)(T), std::span<const std::string_view> names) {
+    using V = std::remove_cvref_t<T>;
+    return {name, PropertyTypeOf<V>(), names, [set](TPersistent& self, PropertyValue&& value) {
+                (static_cast<C&>(self).*set)(FromPropertyValue<V>(std::move(value)));
+            }};
+}
+
+template <class C, class G>
+auto PropertyReader(G (C::*get)() const) {
+    return [get](TPersistent& self) -> PropertyValue {
+        return ToPropertyValue<std::remove_cvref_t<G>>((static_cast<const C&>(self).*get)());
+    };
+}
+
+template <class V, std::size_t N>
+constexpr void CheckNames() {
+    static_assert(std::is_enum_v<V> || IsSet<V>, "only an enumeration or a set has names");
+    static_assert(!IsSet<V> || N <= 32, "a set holds at most 32 members");
+}
+}  // namespace detail
+
+// A property written through `set` and read back through `get`.
+template <class CG, class G, class CS, class T>
+PropertyInfo Property(std::string_view name, G (CG::*get)() const, void (CS::*set)(T)) {
+    static_assert(std::is_same_v<std::remove_cvref_t<G>, std::remove_cvref_t<T>>, "getter and setter disagree");
+    PropertyInfo info = detail::MakeProperty(name, set, {});
+    info.Read = detail::PropertyReader(get);
+    return info;
+}
+
+// An enumeration or a set, whose value i is named names[i].
+template <class CG, class G, class CS, class T, std::size_t N>
+PropertyInfo Property(std::string_view name, G (CG::*get)() const, void (CS::*set)(T),
+                      const std::array<std::string_view, N>& names) {
+    detail::CheckNames<std::remove_cvref_t<T>, N>();
+    PropertyInfo info = detail::MakeProperty(name, set, names);
+    info.Read = detail::PropertyReader(get);
+    return info;
+}
+
+// A property that can be written only: its default is not known.
 template <class C, class T>
 PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
-    using V = std::remove_cvref_t<T>;
-    auto write = [set](TPersistent& self, PropertyValue&& value) {
-        auto& object = static_cast<C&>(self);
-        if constexpr (std::is_same_v<V, bool>)
-            (object.*set)(std::get<bool>(value));
-        else if constexpr (std::is_same_v<V, int>)
-            (object.*set)(static_cast<int>(std::get<std::int64_t>(value)));
-        else if constexpr (std::is_same_v<V, std::string>)
-            (object.*set)(std::move(std::get<std::string>(value)));
-        else if constexpr (std::is_same_v<V, std::vector<std::string>>)
-            (object.*set)(std::move(std::get<std::vector<std::string>>(value)));
-        else if constexpr (std::is_same_v<V, TNotifyEvent>)
-            (object.*set)(std::move(std::get<TNotifyEvent>(value)));
-        else
-            static_assert(!sizeof(V), "unsupported property type");
-    };
-    constexpr PropertyType type = std::is_same_v<V, bool>           ? PropertyType::Boolean
-                                  : std::is_same_v<V, int>          ? PropertyType::Integer
-                                  : std::is_same_v<V, std::string>  ? PropertyType::String
-                                  : std::is_same_v<V, TNotifyEvent> ? PropertyType::Event
-                                                                    : PropertyType::StringList;
-    return {name, type, {}, write, {}};
+    return detail::MakeProperty(name, set, {});
 }
 
-// A set's members are bits of a 32-bit mask, so a set has at most 32 names.
-template <class C, class E, std::size_t N>
-PropertyInfo Property(std::string_view name, void (C::*set)(TSet<E>),
-                      const std::array<std::string_view, N>& names) {
-    static_assert(N <= 32, "a set holds at most 32 members");
-    return {name,
-            PropertyType::Set,
-            names,
-            [set](TPersistent& self, PropertyValue&& value) {
-                (static_cast<C&>(self).*set)(TSet<E>::FromMask(std::uint32_t(std::get<std::int64_t>(value))));
-            },
-            {}};
+template <class C, class T, std::size_t N>
+PropertyInfo Property(std::string_view name, void (C::*set)(T), const std::array<std::string_view, N>& names) {
+    detail::CheckNames<std::remove_cvref_t<T>, N>();
+    return detail::MakeProperty(name, set, names);
 }
 
-template <class C, class E>
-requires std::is_enum_v<E> PropertyInfo Property(std::string_view name, void (C::*set)(E),
-                                                 std::span<const std::string_view> names) {
-    return {name,
-            PropertyType::Enumeration,
-            names,
-            [set](TPersistent& self, PropertyValue&& value) {
-                (static_cast<C&>(self).*set)(static_cast<E>(std::get<std::int64_t>(value)));
-            },
-            {}};
-}
-
+// A nested persistent whose members a description sets, as in "ChildSizing.Layout".
 template <class C, class P>
 requires std::is_base_of_v<TPersistent, P> PropertyInfo Property(std::string_view name, P& (C::*get)()) {
     return {name,
@@ -215,7 +283,8 @@ requires std::is_base_of_v<TPersistent, P> PropertyInfo Property(std::string_vie
             {},
             {},
             [get](TPersistent& self) -> TPersistent& { return (static_cast<C&>(self).*get)(); },
-            &P::StaticClass};
+            &P::StaticClass,
+            {}};
 }
 
 }  // namespace cl

@@ -10,7 +10,7 @@
 namespace cl {
 
 const TClassInfo& TObject::StaticClass() {
-    static const TClassInfo info("TObject", nullptr);
+    static const TClassInfo info({.Name = "TObject"}, nullptr);
     return info;
 }
 
@@ -19,12 +19,12 @@ std::string_view TObject::ClassName() const { return ClassInfo().Name(); }
 bool TObject::InheritsFrom(const TClassInfo& cls) const { return ClassInfo().InheritsFrom(cls); }
 
 const TClassInfo& TPersistent::StaticClass() {
-    static const TClassInfo info("TPersistent", &TObject::StaticClass());
+    static const TClassInfo info({.Name = "TPersistent"}, &TObject::StaticClass());
     return info;
 }
 
 const TClassInfo& TComponent::StaticClass() {
-    static const TClassInfo info("TComponent", &TPersistent::StaticClass());
+    static const TClassInfo info({.Name = "TComponent"}, &TPersistent::StaticClass());
     return info;
 }
 

@@ -34,10 +34,7 @@ TApplication::~TApplication() {
     DestroyComponents();
 }
 
-const TClassInfo& TApplication::StaticClass() {
-    static const TClassInfo info("TApplication", &TComponent::StaticClass());
-    return info;
-}
+ClassTable TApplication::Table() { return {.Name = "TApplication"}; }
 
 void TApplication::Initialize() {
     if (!HasWidgetSet()) throw EInvalidOperation("No widget set is in place: link the Interfaces module");

@@ -4,20 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "core/component.h"
+#include "core/published.h"
 #include "forms/form.h"
 
 namespace cl {
 
 // The program's one application object: it owns the forms, runs the event
 // loop and handles every error that nothing else catches.
-class TApplication : public TComponent {
+class TApplication : public Published<TApplication, TComponent> {
 public:
     TApplication();
     ~TApplication() override;
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     // Starts the widget set and picks up the application icon, if any.
     void Initialize();

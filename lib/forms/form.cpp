@@ -23,12 +23,10 @@ TForm::~TForm() {
     DestroyComponents();
 }
 
-const TClassInfo& TForm::StaticClass() {
-    static const TClassInfo info(
-        "TForm", &TControl::StaticClass(),
-        [](TComponent& owner) -> TComponent& { return TComponent::Create<TForm>(owner); },
-        {Property("LCLVersion", &TForm::SetLCLVersion), Property("OnClick", &TForm::SetOnClick)});
-    return info;
+ClassTable TForm::Table() {
+    return {.Name = "TForm",
+            .Properties = {Property("LCLVersion", &TForm::LCLVersion, &TForm::SetLCLVersion),
+                           Property("OnClick", &TForm::OnClick, &TForm::SetOnClick)}};
 }
 
 void TForm::ReadDescription() {

@@ -12,15 +12,14 @@ extern bool RequireDerivedFormResource;
 
 // A top-level window. Its position is in screen coordinates and its size is
 // the size of its client area.
-class TForm : public TControl, public FocusScope {
+class TForm : public Published<TForm, TControl>, public FocusScope {
 public:
     // Makes a form without reading a description; CreateForm reads it once
     // the whole object exists.
     TForm();
     ~TForm() override;
 
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     // Makes a form of class T owned by `owner` and reads its description;
     // if that fails, nothing of the form is left.

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "controls/button.h"
-#include "controls/radio_group.h"
+#include "controls/controls_module.h"
 #include "core/class_registry.h"
 #include "forms/application.h"
 #include "forms/screen.h"
@@ -33,8 +32,11 @@ void StopForms() {
 }
 }  // namespace
 
-void RegisterFormClasses(TClassRegistry& classes) {
-    classes.Register({&TButton::StaticClass(), &TRadioGroup::StaticClass(), &TForm::StaticClass()});
+void RegisterFormClasses(TClassRegistry& classes) { classes.Register(TForm::StaticClass()); }
+
+void RegisterLibraryClasses(TClassRegistry& classes) {
+    RegisterControlClasses(classes);
+    RegisterFormClasses(classes);
 }
 
 void FreeApplication() {
@@ -42,6 +44,6 @@ void FreeApplication() {
     applicationObject.reset();
 }
 
-const Module FormsModule{"Forms", {&WidgetSetModule}, StartForms, StopForms};
+const Module FormsModule{"Forms", {&WidgetSetModule, &ControlsModule}, StartForms, StopForms};
 
 }  // namespace cl

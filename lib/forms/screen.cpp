@@ -4,10 +4,7 @@
 
 namespace cl {
 
-const TClassInfo& TScreen::StaticClass() {
-    static const TClassInfo info("TScreen", &TComponent::StaticClass());
-    return info;
-}
+ClassTable TScreen::Table() { return {.Name = "TScreen"}; }
 
 void TScreen::Refresh() {
     if (HasWidgetSet()) bounds_ = CurrentWidgetSet().ScreenBounds();

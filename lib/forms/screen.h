@@ -1,15 +1,14 @@
 #pragma once
 
-#include "core/component.h"
+#include "core/published.h"
 #include "ws/widget_set.h"
 
 namespace cl {
 
 // What the program knows of the screen it runs on.
-class TScreen : public TComponent {
+class TScreen : public Published<TScreen, TComponent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     // Reads the screen's size from the widget set.
     void Refresh();

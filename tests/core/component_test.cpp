@@ -6,6 +6,7 @@
 #include "core/class_info.h"
 #include "core/class_registry.h"
 #include "core/component.h"
+#include "core/published.h"
 #include "core/exceptions.h"
 
 namespace {
@@ -58,28 +59,20 @@ TEST(Ownership, NamesAreUniqueAmongAnOwnersComponents) {
     EXPECT_EQ(second.Name(), "Button2");
 }
 
-class TBase : public TComponent {
+class TBase : public Published<TBase, TComponent> {
 public:
     TComponent* Shared = nullptr;
     void Handler(TObject*) { ++calls; }
     int calls = 0;
-    static const TClassInfo& StaticClass() {
-        static const TClassInfo info("TBase", &TComponent::StaticClass(), nullptr, {},
-                                     {Field("Shared", &TBase::Shared)}, {Method("Handler", &TBase::Handler)});
-        return info;
+    static ClassTable Table() {
+        return {.Name = "TBase", .Fields = {Field("Shared", &TBase::Shared)}, .Methods = {Method("Handler", &TBase::Handler)}};
     }
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
 };
 
-class TDerived : public TBase {
+class TDerived : public Published<TDerived, TBase> {
 public:
     TBase* Own = nullptr;
-    static const TClassInfo& StaticClass() {
-        static const TClassInfo info("TDerived", &TBase::StaticClass(), nullptr, {},
-                                     {Field("Own", &TDerived::Own)});
-        return info;
-    }
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table() { return {.Name = "TDerived", .Fields = {Field("Own", &TDerived::Own)}}; }
 };
 
 TEST(ClassInfo, LookupsSearchTheBasesWithoutRegardToCase) {
@@ -112,7 +105,7 @@ TEST(ClassRegistry, FindsRegisteredClassesByName) {
     EXPECT_EQ(registry.Find("tderived"), &TDerived::StaticClass());
     EXPECT_EQ(registry.Find("TOther"), nullptr);
 
-    static const TClassInfo impostor("TBase", &TComponent::StaticClass());
+    static const TClassInfo impostor({.Name = "TBase"}, &TComponent::StaticClass());
     EXPECT_THROW(registry.Register(impostor), EComponentError);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "core/published.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 
@@ -24,10 +25,9 @@ using ::testing::StartsWith;
 enum class TLayout { lyNone, lyRows, lyColumns };
 constexpr std::array<std::string_view, 3> kLayoutNames = {"lyNone", "lyRows", "lyColumns"};
 
-class TSpacing : public TPersistent {
+class TSpacing : public Published<TSpacing, TPersistent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     void SetGap(int value) { Gap = value; }
     void SetLayout(TLayout value) { Layout = value; }
@@ -36,13 +36,12 @@ public:
     TLayout Layout = TLayout::lyNone;
 };
 
-const TClassInfo& TSpacing::StaticClass() {
-    static const TClassInfo info("TSpacing", &TPersistent::StaticClass(), nullptr,
-                                 {
-                                     Property("Gap", &TSpacing::SetGap),
-                                     Property("Layout", &TSpacing::SetLayout, kLayoutNames),
-                                 });
-    return info;
+ClassTable TSpacing::Table() {
+    return {.Name = "TSpacing",
+            .Properties = {
+                Property("Gap", &TSpacing::SetGap),
+                Property("Layout", &TSpacing::SetLayout, kLayoutNames),
+            }};
 }
 
 // Every reader event, in order, across all components.
@@ -51,10 +50,9 @@ void Log(std::string event) {
     if (gEvents) gEvents->push_back(std::move(event));
 }
 
-class TWidget : public TComponent {
+class TWidget : public Published<TWidget, TComponent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     void SetLeft(int value) { Left = value; }
     void SetCaption(std::string value) { Caption = std::move(value); }
@@ -88,69 +86,49 @@ private:
     TSpacing spacing_;
 };
 
-const TClassInfo& TWidget::StaticClass() {
-    static const TClassInfo info(
-        "TWidget", &TComponent::StaticClass(),
-        [](TComponent& owner) -> TComponent& { return TComponent::Create<TWidget>(owner); },
-        {
-            Property("Left", &TWidget::SetLeft),
-            Property("Caption", &TWidget::SetCaption),
-            Property("Enabled", &TWidget::SetEnabled),
-            Property("Items", &TWidget::SetItems),
-            Property("OnClick", &TWidget::SetOnClick),
-            Property("Strict", &TWidget::SetStrict),
-            Property("FailInLoaded", &TWidget::SetFailInLoaded),
-            Property("Spacing", &TWidget::Spacing),
-            Property("Sides", &TWidget::SetSides, kLayoutNames),
-        });
-    return info;
+ClassTable TWidget::Table() {
+    return {.Name = "TWidget",
+            .Properties = {
+                Property("Left", &TWidget::SetLeft),
+                Property("Caption", &TWidget::SetCaption),
+                Property("Enabled", &TWidget::SetEnabled),
+                Property("Items", &TWidget::SetItems),
+                Property("OnClick", &TWidget::SetOnClick),
+                Property("Strict", &TWidget::SetStrict),
+                Property("FailInLoaded", &TWidget::SetFailInLoaded),
+                Property("Spacing", &TWidget::Spacing),
+                Property("Sides", &TWidget::SetSides, kLayoutNames),
+            }};
 }
 
-class TFancyWidget : public TWidget {
+class TFancyWidget : public Published<TFancyWidget, TWidget> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 };
 
-const TClassInfo& TFancyWidget::StaticClass() {
-    static const TClassInfo info(
-        "TFancyWidget", &TWidget::StaticClass(),
-        [](TComponent& owner) -> TComponent& { return TComponent::Create<TFancyWidget>(owner); });
-    return info;
-}
+ClassTable TFancyWidget::Table() { return {.Name = "TFancyWidget"}; }
 
-class TBox : public TComponent {
+class TBox : public Published<TBox, TComponent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
     TComponent* Parent = nullptr;
 };
 
-const TClassInfo& TBox::StaticClass() {
-    static const TClassInfo info("TBox", &TComponent::StaticClass(), [](TComponent& owner) -> TComponent& {
-        return TComponent::Create<TBox>(owner);
-    });
-    return info;
-}
+ClassTable TBox::Table() { return {.Name = "TBox"}; }
 
 // Registered but not creatable by name.
-class TAbstract : public TComponent {
+class TAbstract : public Published<TAbstract, TComponent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 };
 
-const TClassInfo& TAbstract::StaticClass() {
-    static const TClassInfo info("TAbstract", &TComponent::StaticClass());
-    return info;
-}
+ClassTable TAbstract::Table() { return {.Name = "TAbstract", .Abstract = true}; }
 
 // Its fields are declared in another order than the description's children.
-class TTestForm : public TComponent {
+class TTestForm : public Published<TTestForm, TComponent> {
 public:
-    static const TClassInfo& StaticClass();
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }
+    static ClassTable Table();
 
     void Button1Click(TObject* sender) { Clicks.push_back(sender); }
     void Loaded() override {
@@ -166,16 +144,12 @@ public:
     int Left = 0;
 };
 
-const TClassInfo& TTestForm::StaticClass() {
-    static const TClassInfo info("TTestForm", &TComponent::StaticClass(), nullptr,
-                                 {Property("Left", &TTestForm::SetLeft)},
-                                 {
-                                     Field("Button2", &TTestForm::Button2),
-                                     Field("Box1", &TTestForm::Box1),
-                                     Field("Button1", &TTestForm::Button1),
-                                 },
-                                 {Method("Button1Click", &TTestForm::Button1Click)});
-    return info;
+ClassTable TTestForm::Table() {
+    return {.Name = "TTestForm",
+            .Properties = {Property("Left", &TTestForm::SetLeft)},
+            .Fields = {Field("Button2", &TTestForm::Button2), Field("Box1", &TTestForm::Box1),
+                       Field("Button1", &TTestForm::Button1)},
+            .Methods = {Method("Button1Click", &TTestForm::Button1Click)}};
 }
 
 std::string InForm(std::string_view body) {

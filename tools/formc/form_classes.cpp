@@ -8,7 +8,7 @@
 // sources.
 cl::TClassRegistry FormClasses() {
     cl::TClassRegistry classes;
-    cl::RegisterFormClasses(classes);
+    cl::RegisterLibraryClasses(classes);
     classes.Register(TForm1::StaticClass());
     return classes;
 }

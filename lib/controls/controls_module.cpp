@@ -1,0 +1,14 @@
+#include "controls/controls_module.h"
+
+#include "controls/button.h"
+#include "controls/radio_group.h"
+
+namespace cl {
+
+void RegisterControlClasses(TClassRegistry& classes) {
+    classes.Register({&TButton::StaticClass(), &TRadioGroup::StaticClass()});
+}
+
+const Module ControlsModule{"Controls", {}, [] { RegisterControlClasses(RegisteredClasses()); }};
+
+}  // namespace cl
