@@ -5,7 +5,8 @@
 namespace cl {
 
 ClassTable TStrings::Table() {
-    return {.Name = "TStrings", .Properties = {Property("Strings", &TStrings::Strings, &TStrings::SetStrings)}};
+    return {.Name = "TStrings",
+            .Properties = {Property("Strings", &TStrings::Strings, &TStrings::SetStrings)}};
 }
 
 void TStrings::SetStrings(std::vector<std::string> strings) {

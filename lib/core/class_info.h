@@ -83,7 +83,8 @@ struct PropertyInfo {
 
 // What a class publishes, written as a declaration beside the class:
 //   ClassTable TButton::Table() {
-//       return {.Name = "TButton", .Properties = {Property("OnClick", &TButton::OnClick, &TButton::SetOnClick)}};
+//       return {.Name = "TButton", .Properties = {Property("OnClick", &TButton::OnClick,
+//       &TButton::SetOnClick)}};
 //   }
 // The class's base and how to make one come from its Published base.
 struct ClassTable {
@@ -247,7 +248,8 @@ constexpr void CheckNames() {
 // A property written through `set` and read back through `get`.
 template <class CG, class G, class CS, class T>
 PropertyInfo Property(std::string_view name, G (CG::*get)() const, void (CS::*set)(T)) {
-    static_assert(std::is_same_v<std::remove_cvref_t<G>, std::remove_cvref_t<T>>, "getter and setter disagree");
+    static_assert(std::is_same_v<std::remove_cvref_t<G>, std::remove_cvref_t<T>>,
+                  "getter and setter disagree");
     PropertyInfo info = detail::MakeProperty(name, set, {});
     info.Read = detail::PropertyReader(get);
     return info;
@@ -270,7 +272,8 @@ PropertyInfo Property(std::string_view name, void (C::*set)(T)) {
 }
 
 template <class C, class T, std::size_t N>
-PropertyInfo Property(std::string_view name, void (C::*set)(T), const std::array<std::string_view, N>& names) {
+PropertyInfo Property(std::string_view name, void (C::*set)(T),
+                      const std::array<std::string_view, N>& names) {
     detail::CheckNames<std::remove_cvref_t<T>, N>();
     return detail::MakeProperty(name, set, names);
 }

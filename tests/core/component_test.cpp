@@ -6,8 +6,8 @@
 #include "core/class_info.h"
 #include "core/class_registry.h"
 #include "core/component.h"
-#include "core/published.h"
 #include "core/exceptions.h"
+#include "core/published.h"
 
 namespace {
 
@@ -65,7 +65,9 @@ public:
     void Handler(TObject*) { ++calls; }
     int calls = 0;
     static ClassTable Table() {
-        return {.Name = "TBase", .Fields = {Field("Shared", &TBase::Shared)}, .Methods = {Method("Handler", &TBase::Handler)}};
+        return {.Name = "TBase",
+                .Fields = {Field("Shared", &TBase::Shared)},
+                .Methods = {Method("Handler", &TBase::Handler)}};
     }
 };
 
