@@ -1,10 +1,12 @@
-# add_form_resource(<target> <file.form>)
+# add_form_resource(<target> <file.form> [CHECKER <program>])
 # Compiles a text form description into the binary stream and attaches it to
 # <target> as a data resource named after the root object's class in upper
 # case: as RCDATA through a resource script on Windows, as an embedded
 # resource elsewhere. The compiler writes the script or the source, so the
-# name comes from the same parser that reads the description.
+# name comes from the same parser that reads the description. With CHECKER,
+# the form checker of <program> checks the description first.
 function(add_form_resource target form)
+  cmake_parse_arguments(arg "" "CHECKER" "" ${ARGN})
   get_filename_component(form ${form} ABSOLUTE)
   get_filename_component(stem ${form} NAME_WE)
   get_filename_component(file_name ${form} NAME)
@@ -19,10 +21,17 @@ function(add_form_resource target form)
     set(option --cpp)
     target_link_libraries(${target} PRIVATE cl_ws)
   endif()
+  set(check)
+  set(checker)
+  if(arg_CHECKER)
+    set(checker ${arg_CHECKER}-formcheck)
+    set(check COMMAND ${checker} check ${form})
+  endif()
   add_custom_command(
     OUTPUT ${out}.bin ${attached}
+    ${check}
     COMMAND ${CL_FORMC} compile ${form} ${out}.bin ${option} ${attached}
-    DEPENDS ${CL_FORMC} ${form}
+    DEPENDS ${CL_FORMC} ${form} ${checker}
     COMMENT "Compiling form ${file_name}"
     VERBATIM)
   target_sources(${target} PRIVATE ${attached})

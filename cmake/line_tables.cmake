@@ -13,10 +13,14 @@
 # and stores the names in the linker's placeholder section .fnames, applying
 # the further objcopy options in the same step.
 add_link_options(-Wl,-T,${CMAKE_CURRENT_LIST_DIR}/function_names.ld)
+# Where our own sources are, as their line tables name them.
+if(NOT DEFINED CL_LINE_TABLE_SOURCES)
+  set(CL_LINE_TABLE_SOURCES src/ lib/ bench/ examples/)
+endif()
 function(cl_store_function_names target)
   set(exe $<TARGET_FILE:${target}>)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.names src/ lib/ bench/
+    COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.names ${CL_LINE_TABLE_SOURCES}
     COMMAND ${CMAKE_OBJCOPY} ${ARGN} --update-section=.fnames=${exe}.names ${exe}
     VERBATIM)
   add_dependencies(${target} ${CL_LINESYMS})

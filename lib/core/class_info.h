@@ -75,8 +75,8 @@ struct PropertyInfo {
     std::string_view Name;
     PropertyType Type;
     std::span<const std::string_view> EnumNames;  // value i is named EnumNames[i]
-    std::function<void(TPersistent& self, PropertyValue&& value)> Write;
-    std::function<TPersistent&(TPersistent& self)> Object;
+    std::function<void(TPersistent& self, PropertyValue&& value)> Write = {};
+    std::function<TPersistent&(TPersistent& self)> Object = {};
     const TClassInfo& (*ObjectClass)() = nullptr;
     std::function<PropertyValue(TPersistent& self)> Read = {};
 };
@@ -226,7 +226,10 @@ PropertyValue ToPropertyValue(const V& value) {
 template <class C, class T>
 PropertyInfo MakeProperty(std::string_view name, void (C::*set)(T), std::span<const std::string_view> names) {
     using V = std::remove_cvref_t<T>;
-    return {name, PropertyTypeOf<V>(), names, [set](TPersistent& self, PropertyValue&& value) {
+    return {.Name = name,
+            .Type = PropertyTypeOf<V>(),
+            .EnumNames = names,
+            .Write = [set](TPersistent& self, PropertyValue&& value) {
                 (static_cast<C&>(self).*set)(FromPropertyValue<V>(std::move(value)));
             }};
 }

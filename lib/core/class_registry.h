@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     void Register(const TClassInfo& cls);
     void Register(std::initializer_list<const TClassInfo*> classes);
     const TClassInfo* Find(std::string_view name) const;
+    // In order of registration.
+    std::span<const TClassInfo* const> Classes() const { return classes_; }
 
     friend bool operator==(const TClassRegistry&, const TClassRegistry&) = default;
 

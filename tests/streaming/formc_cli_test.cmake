@@ -1,5 +1,6 @@
-# Runs the form compiler as the build does and checks its outputs and its
-# errors. Arguments: FORMC, SOURCE_DIR, WORK_DIR.
+# Runs the form compiler and the program's form checker as the build does
+# and checks their outputs and their errors. Arguments: FORMC, CHECKER
+# (radiogroup's form checker), SOURCE_DIR, WORK_DIR.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY "${WORK_DIR}/a \"dir\"")
 set(bin "${WORK_DIR}/a \"dir\"/unit1.bin")
@@ -61,17 +62,27 @@ if(EXISTS ${WORK_DIR}/bad.bin)
   message(FATAL_ERROR "a stream was written for a malformed description")
 endif()
 
-# Descriptions that parse but do not fit the class tables: the build fails
-# with the place and what is wrong, as a compiler reports.
+# The compiler takes any well-formed description, whatever its classes.
+file(WRITE ${WORK_DIR}/foreign.form "object Thing1: TThing\n  Colour = clPurple\n  object Part1: TPart\n  end\nend\n")
+execute_process(COMMAND ${FORMC} compile ${WORK_DIR}/foreign.form ${WORK_DIR}/foreign.bin
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK_DIR}/foreign.bin)
+  message(FATAL_ERROR "a description of unknown classes did not compile (${status}): ${errors}")
+endif()
+
+# The program's description passes its checker.
+execute_process(COMMAND ${CHECKER} check ${SOURCE_DIR}/src/unit1.form RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the checker rejects src/unit1.form (${status}): ${errors}")
+endif()
+
+# Descriptions that parse but do not fit the class tables: the checker
+# fails the build with the place and what is wrong, as a compiler reports.
 function(expect_check_error name text expected)
   file(WRITE ${WORK_DIR}/${name}.form "${text}")
-  execute_process(COMMAND ${FORMC} compile ${WORK_DIR}/${name}.form ${WORK_DIR}/${name}.bin
-                  RESULT_VARIABLE status ERROR_VARIABLE errors)
+  execute_process(COMMAND ${CHECKER} check ${WORK_DIR}/${name}.form RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/${name}.form:${expected}\n")
     message(FATAL_ERROR "${name}: status ${status}, message:\n${errors}expected:\n${WORK_DIR}/${name}.form:${expected}")
-  endif()
-  if(EXISTS ${WORK_DIR}/${name}.bin)
-    message(FATAL_ERROR "${name}: a stream was written")
   endif()
 endfunction()
 set(head "object Form1: TForm1\n  object Button1: TButton\n")

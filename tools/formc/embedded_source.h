@@ -11,5 +11,8 @@
 std::string EmbeddedResourceSource(std::string_view type, std::string_view name,
                                    std::span<const std::byte> bytes, std::string_view origin);
 
+// A C++ string literal of `text`, with quotes and backslashes escaped.
+std::string QuotedCString(std::string_view text);
+
 // True for a name a resource may have here: letters, digits and underscores.
 bool IsResourceName(std::string_view name);

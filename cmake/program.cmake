@@ -1,0 +1,138 @@
+# cl_add_program(<name> SOURCES <file>... FORMS <file.form>...
+#                [ICON <file.ico>] [MANIFEST <file.manifest>])
+# Builds a program on the library for the target system:
+#  - <name>_forms, a static library of the form units: each description
+#    X.form has its unit beside it, X.h declaring the form's class and X.cpp
+#    defining it. The program, its tests, fuzzers and benchmarks link it, so
+#    a unit is compiled once.
+#  - <name>-formcheck, the program's form checker, built for the build host
+#    (in a cross build too): the library's classes and the program's. The
+#    build checks each description with it, then compiles it into the
+#    program, named after the form's class in upper case.
+#  - <name>, the executable, from SOURCES (the entry) with the forms library
+#    and the platform's widget set, carrying the icon as MAINICON (default:
+#    the library's) and, on Windows, the manifest (default: the library's,
+#    common controls 6 and no elevation).
+# In a build of the host tools only (CL_HOST_TOOLS_ONLY) it makes the forms
+# library and the checker, and nothing else.
+function(cl_add_program name)
+  cmake_parse_arguments(arg "" "ICON;MANIFEST" "SOURCES;FORMS" ${ARGN})
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "cl_add_program(${name}): SOURCES is empty: the program needs its entry")
+  endif()
+  set(forms)
+  set(units)
+  foreach(form IN LISTS arg_FORMS)
+    get_filename_component(form ${form} ABSOLUTE)
+    get_filename_component(dir ${form} DIRECTORY)
+    get_filename_component(stem ${form} NAME_WE)
+    foreach(part ${stem}.h ${stem}.cpp)
+      if(NOT EXISTS ${dir}/${part})
+        message(FATAL_ERROR "cl_add_program(${name}): ${form} has no unit ${dir}/${part} beside it")
+      endif()
+    endforeach()
+    list(APPEND forms ${form})
+    list(APPEND units ${dir}/${stem}.cpp)
+  endforeach()
+
+  add_library(${name}_forms STATIC ${units})
+  target_include_directories(${name}_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_forms PUBLIC cl_forms)
+  _cl_add_form_checker(${name} "${forms}")
+  if(CL_HOST_TOOLS_ONLY)
+    return()
+  endif()
+
+  add_library(${name}_entry OBJECT ${arg_SOURCES})
+  target_link_libraries(${name}_entry PUBLIC ${name}_forms cl_interfaces)
+  set_target_properties(${name}_entry PROPERTIES CL_PROGRAM_ICON "${arg_ICON}" CL_PROGRAM_MANIFEST "${arg_MANIFEST}")
+  cl_add_program_variant(${name} PROGRAM ${name} FORMS ${forms})
+endfunction()
+
+# cl_add_program_variant(<exe> PROGRAM <name> [FORMS <file.form>...])
+# Another executable of the program <name>: the same entry, units, icon and
+# manifest, with other descriptions (or none), each checked by the program's
+# checker. Tests use it for a program without its window's description.
+function(cl_add_program_variant exe)
+  cmake_parse_arguments(arg "" "PROGRAM" "FORMS" ${ARGN})
+  set(name ${arg_PROGRAM})
+  add_executable(${exe} WIN32 $<TARGET_OBJECTS:${name}_entry>)
+  target_link_libraries(${exe} PRIVATE ${name}_entry)
+  get_target_property(icon ${name}_entry CL_PROGRAM_ICON)
+  get_target_property(manifest ${name}_entry CL_PROGRAM_MANIFEST)
+  if(NOT icon)
+    set(icon ${CL_DEFAULT_ICON})
+  endif()
+  get_filename_component(icon ${icon} ABSOLUTE)
+  if(WIN32)
+    if(NOT manifest)
+      set(manifest ${CL_DEFAULT_MANIFEST})
+    endif()
+    get_filename_component(manifest ${manifest} ABSOLUTE)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_resources.rc)
+    file(CONFIGURE OUTPUT ${script} CONTENT "LANGUAGE 0, 0\nMAINICON ICON \"${icon}\"\n1 24 \"${manifest}\"\n")
+    target_sources(${exe} PRIVATE ${script})
+    set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+    cl_keep_line_tables_only(${exe})
+  else()
+    add_embedded_resource(${exe} ICON MAINICON ${icon})
+  endif()
+  foreach(form IN LISTS arg_FORMS)
+    add_form_resource(${exe} ${form} CHECKER ${name})
+  endforeach()
+endfunction()
+
+# The checker of program <name>: its main is written from the descriptions,
+# which name the classes it registers.
+function(_cl_add_form_checker name forms)
+  set(checker ${name}-formcheck)
+  if(CMAKE_CROSSCOMPILING)
+    # Built by the host tools' configuration of this project (below).
+    add_executable(${checker} IMPORTED GLOBAL)
+    set(location ${CL_HOST_TOOLS_DIR}/cl-checkers/${checker})
+    set_target_properties(${checker} PROPERTIES IMPORTED_LOCATION ${location})
+    add_dependencies(${checker} cl_host_tools)
+    set_property(GLOBAL APPEND PROPERTY CL_HOST_CHECKERS ${checker})
+    set_property(GLOBAL APPEND PROPERTY CL_HOST_TOOL_FILES ${location})
+    return()
+  endif()
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${checker}_main.cpp)
+  add_custom_command(
+    OUTPUT ${main}
+    COMMAND ${CL_FORMC} checker-main ${main} ${forms}
+    DEPENDS ${CL_FORMC} ${forms}
+    COMMENT "Writing the form checker of ${name}"
+    VERBATIM)
+  add_executable(${checker} ${main})
+  target_link_libraries(${checker} PRIVATE ${name}_forms cl_check)
+  set_target_properties(${checker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cl-checkers)
+endfunction()
+
+# In a cross build, the tools that run at build time (the form compiler, the
+# line-table trimmer, each program's form checker) are built for the build
+# host by a second configuration of this same project that builds only them.
+# It is set up once the project has declared all its programs.
+function(_cl_add_host_tools_project)
+  include(ExternalProject)
+  get_property(targets GLOBAL PROPERTY CL_HOST_TOOLS)
+  get_property(checkers GLOBAL PROPERTY CL_HOST_CHECKERS)
+  get_property(files GLOBAL PROPERTY CL_HOST_TOOL_FILES)
+  set(build_targets)
+  foreach(target IN LISTS targets checkers)
+    list(APPEND build_targets --target ${target})
+  endforeach()
+  ExternalProject_Add(cl_host_tools
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CL_HOST_TOOLS_DIR}
+    CMAKE_ARGS -DCL_HOST_TOOLS_ONLY=ON -DCL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_CXX_COMPILER=c++ ${CL_HOST_TOOLS_CMAKE_ARGS}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build . ${build_targets}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${files})
+endfunction()
+
+if(CMAKE_CROSSCOMPILING AND NOT CL_HOST_TOOLS_ONLY)
+  set(CL_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _cl_add_host_tools_project)
+endif()
