@@ -24,8 +24,12 @@ function(cl_add_layer target)
   endforeach()
 
   add_library(${target} STATIC ${arg_SOURCES} ${header_checks})
-  target_include_directories(${target} PUBLIC ${root})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}> $<INSTALL_INTERFACE:include/cl>)
   target_link_libraries(${target} PUBLIC ${arg_USES})
+  target_compile_features(${target} PUBLIC cxx_std_20)
   # Line tables and messages name the header where it lives in the tree.
-  target_compile_options(${target} PUBLIC -ffile-prefix-map=${root}/=lib/)
+  target_compile_options(${target} PUBLIC $<BUILD_INTERFACE:-ffile-prefix-map=${root}/=lib/>)
+  # Installed, the headers keep their layout under include/cl.
+  install(TARGETS ${target} EXPORT clTargets ARCHIVE DESTINATION ${CL_INSTALL_LIBDIR})
+  install(FILES ${headers} DESTINATION include/cl/${dir})
 endfunction()

@@ -117,10 +117,14 @@ function(_cl_add_host_tools_project)
   get_property(targets GLOBAL PROPERTY CL_HOST_TOOLS)
   get_property(checkers GLOBAL PROPERTY CL_HOST_CHECKERS)
   get_property(files GLOBAL PROPERTY CL_HOST_TOOL_FILES)
+  # This tree's host configuration builds all it has, which it installs too;
+  # a program on the installed library builds only its checkers there.
   set(build_targets)
-  foreach(target IN LISTS targets checkers)
-    list(APPEND build_targets --target ${target})
-  endforeach()
+  if(NOT targets)
+    foreach(target IN LISTS checkers)
+      list(APPEND build_targets --target ${target})
+    endforeach()
+  endif()
   ExternalProject_Add(cl_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CL_HOST_TOOLS_DIR}
@@ -132,7 +136,9 @@ function(_cl_add_host_tools_project)
     BUILD_BYPRODUCTS ${files})
 endfunction()
 
-if(CMAKE_CROSSCOMPILING AND NOT CL_HOST_TOOLS_ONLY)
+get_property(deferred GLOBAL PROPERTY CL_HOST_TOOLS_DEFERRED)
+if(CMAKE_CROSSCOMPILING AND NOT CL_HOST_TOOLS_ONLY AND NOT deferred)
   set(CL_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+  set_property(GLOBAL PROPERTY CL_HOST_TOOLS_DEFERRED TRUE)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _cl_add_host_tools_project)
 endif()
