@@ -11,6 +11,18 @@
 #                                         signal reaches the traps at once; exits with
 #                                         its status (124 on the timeout)
 # A script may define session_cleanup, which runs first on the way out.
+#
+# For the scripts that start a program of the tree on a display (run.sh,
+# screenshots.sh); their messages start with the script's name:
+#   private_display_executable DIR FILE   prints the path of the one executable named FILE
+#                                         in the build tree DIR, leaving out CMakeFiles/ and
+#                                         host-tools/; fails if there is none or several
+#   private_display_window SECONDS PID NAME
+#                                         waits until process PID shows a window, and prints
+#                                         its X id; fails, naming NAME, after SECONDS or
+#                                         once the process has ended
+#   private_display_process SECONDS PATH  waits for a process started as PATH, and prints its
+#                                         pid (for a program that another one starts)
 
 workdir=""
 xvfb_pid=""
@@ -84,4 +96,73 @@ private_display_run() {
     status=$?
     command_pid=""
     exit "$status"
+}
+
+private_display_executable() {
+    local dir="$1" file="$2" found=()
+    mapfile -t found < <(find "$dir" \( -name CMakeFiles -o -name host-tools \) -prune \
+        -o -type f -name "$file" -perm -u+x -print | sort)
+    case ${#found[@]} in
+        1) echo "${found[0]}" ;;
+        0) echo "${0##*/}: no executable $file in $dir" >&2; return 1 ;;
+        *) echo "${0##*/}: several executables $file in $dir:" "${found[@]}" >&2; return 1 ;;
+    esac
+}
+
+# Microseconds; $SECONDS counts whole seconds from an arbitrary point within one.
+private_display_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# A zombie still answers kill -0, so the state is read instead.
+private_display_alive() {
+    local stat
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    stat="${stat##*) }"
+    [[ "${stat%% *}" != Z ]]
+}
+
+# Qt and Wine's X11 driver both put the unix pid on a top-level window as
+# _NET_WM_PID; Wine's is that of the process running the .exe, which is the
+# one `wine PROGRAM.exe` started. Hidden helper windows carry it too, so only
+# a viewable one counts.
+private_display_window() {
+    local seconds="$1" pid="$2" name="$3" deadline window
+    deadline=$(($(private_display_now) + seconds * 1000000))
+    while :; do
+        for window in $(xwininfo -root -tree 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+            [[ "$(xprop -id "$window" -notype _NET_WM_PID 2>/dev/null)" == "_NET_WM_PID = $pid" ]] || continue
+            xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+            echo "$window"
+            return 0
+        done
+        if ! private_display_alive "$pid"; then
+            echo "${0##*/}: $name ended without showing a window" >&2
+            return 1
+        fi
+        if (($(private_display_now) >= deadline)); then
+            echo "${0##*/}: $name showed no window within $seconds s" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+# Wine names a process by its command line, so the first argument is the
+# path it was started as.
+private_display_process() {
+    local seconds="$1" path="$2" deadline cmdline first
+    deadline=$(($(private_display_now) + seconds * 1000000))
+    while :; do
+        for cmdline in /proc/[0-9]*/cmdline; do
+            IFS= read -r -d '' first 2>/dev/null <"$cmdline" || continue
+            [[ "$first" == "$path" ]] || continue
+            cmdline="${cmdline#/proc/}"
+            echo "${cmdline%/cmdline}"
+            return 0
+        done
+        if (($(private_display_now) >= deadline)); then
+            echo "${0##*/}: no process $path within $seconds s" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
 }

@@ -1,49 +1,54 @@
 #!/usr/bin/env bash
-# Builds the program and starts it:
-#   tools/run.sh            the Windows program, under Wine (on Windows, run
-#                           build/win64/src/radiogroup.exe as it is)
-#   tools/run.sh --native   the Linux program, on Qt (build/linux/src/radiogroup)
+# Builds a program of the tree and starts it:
+#   tools/run.sh [PROGRAM]            the Windows program, under Wine (on Windows,
+#                                     run build/win64/src/radiogroup.exe as it is)
+#   tools/run.sh --native [PROGRAM]   the Linux program, on Qt (build/linux/src/radiogroup)
+# PROGRAM is the program's CMake target, radiogroup by default (colours, say).
 # With no display to show it on, the program starts on a private virtual
-# display instead; the script saves a picture of its window, closes it and
-# says where the picture is.
+# display instead; the script saves a picture of its window in
+# build/<preset>/PROGRAM-window.png, closes it and says where the picture is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/private-display.sh
 
+usage() { echo "usage: $0 [--native] [PROGRAM]" >&2; exit 2; }
 native=0
-case "${1:-}" in
-    --native) native=1 ;;
-    "") ;;
-    *) echo "usage: $0 [--native]" >&2; exit 2 ;;
-esac
+name=""
+for argument in "$@"; do
+    case "$argument" in
+        --native) native=1 ;;
+        -*) usage ;;
+        *) [[ -z "$name" ]] || usage; name="$argument" ;;
+    esac
+done
+name="${name:-radiogroup}"
+# A target name, which is also the file name searched for below.
+[[ "$name" =~ ^[A-Za-z0-9_.+-]+$ ]] || usage
 
 if [[ $native == 1 ]]; then
     preset=linux
-    program=build/linux/src/radiogroup
-    start=("$program")
+    file="$name"
+    launcher=()
     session=tools/desktop-session.sh
 else
     preset=win64
-    program=build/win64/src/radiogroup.exe
-    start=(wine "$program")
+    file="$name.exe"
+    launcher=(wine)
     session=tools/gui-session.sh
     export WINEDEBUG=${WINEDEBUG:--all}
     # A first start makes the Wine prefix; without these it would stop to offer
     # to install Mono and Gecko, which the program does not use.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 fi
-picture="build/$preset/radiogroup-window.png"
+picture="build/$preset/$name-window.png"
 
 # Inside the private display: start, photograph, close.
 if [[ "${RUN_INSIDE_SESSION:-}" == 1 ]]; then
-    "${start[@]}" >/dev/null 2>&1 &
+    program="$RUN_EXECUTABLE"
+    "${launcher[@]}" "$program" >/dev/null 2>&1 &
     program_pid=$!
     trap 'kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true' EXIT
-    window=""
-    for _ in $(seq 150); do
-        window="$(xwininfo -name Form1 2>/dev/null | awk '/Window id:/ {print $4}')" && [[ -n "$window" ]] && break
-        sleep 0.2
-    done
-    [[ -n "$window" ]] || { echo "run.sh: the window did not appear" >&2; exit 1; }
+    window="$(private_display_window 30 "$program_pid" "$name")"
     # Let it finish painting.
     sleep 1
     import -window "$window" "$picture"
@@ -52,11 +57,15 @@ fi
 
 tools/install-deps.sh
 cmake --preset "$preset"
-cmake --build --preset "$preset" --target radiogroup
+cmake --build --preset "$preset" --target "$name" || {
+    echo "run.sh: could not build $name; is it a program's target in this tree?" >&2
+    exit 1
+}
+program="$(private_display_executable "build/$preset" "$file")"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-    exec "${start[@]}"
+    exec "${launcher[@]}" "$program"
 fi
 echo "run.sh: no display here; starting $program on a private virtual display" >&2
-RUN_INSIDE_SESSION=1 "$session" --timeout 120 "$0" "$@"
+RUN_INSIDE_SESSION=1 RUN_EXECUTABLE="$program" "$session" --timeout 120 "$0" "$@"
 echo "run.sh: the window as it opened is in $picture (the program was closed again)"

@@ -8,80 +8,120 @@
 # and, with --native, the Linux program on Qt under a small window manager (IceWM):
 #   radiogroup-native-enabled.png, radiogroup-native-red.png, radiogroup-native-disabled.png
 #   radiogroup-native-desktop.png   the screen, with the icon in the title bar and the task bar
+# With --program NAME, another program of the tree (its CMake target) is taken
+# only as it opens: NAME.png and NAME-desktop.png, or NAME-native.png and
+# NAME-native-desktop.png.
 #
-# Usage: tools/screenshots.sh [--native] [BUILD_DIR]   (default build/win64, or build/linux)
+# Usage: tools/screenshots.sh [--native] [--program NAME] [BUILD_DIR]
+#        (BUILD_DIR defaults to build/win64, or build/linux)
 # It builds what it needs and runs on its own headless desktop (tools/gui-session.sh,
 # tools/desktop-session.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/docs/screenshots"
+source "$root/tools/private-display.sh"
 
-if [[ "${1:-}" == --native ]]; then
-    shift
-    build="$(realpath -m "${1:-$root/build/linux}")"
-    if [[ "${SCREENSHOTS_INSIDE_SESSION:-}" != 1 ]]; then
-        for tool in import icewm; do
-            command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 2; }
-        done
-        if [[ ! -f "$build/CMakeCache.txt" && $# -eq 0 ]]; then
-            (cd "$root" && cmake --preset linux)
-        fi
-        cmake --build "$build" --target radiogroup native_act
-        export SCREENSHOTS_INSIDE_SESSION=1 DESKTOP_SESSION_SCREEN=800x600x24
-        exec "$root/tools/desktop-session.sh" --timeout 120 "$0" --native "$build"
+usage() { echo "usage: $0 [--native] [--program NAME] [BUILD_DIR]" >&2; exit 2; }
+native=0
+program=radiogroup
+build=""
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --native) native=1; shift ;;
+        --program) [[ $# -ge 2 ]] || usage; program="$2"; shift 2 ;;
+        -*) usage ;;
+        *) [[ -z "$build" && $# -eq 1 ]] || usage; build="$1"; shift ;;
+    esac
+done
+[[ "$program" =~ ^[A-Za-z0-9_.+-]+$ ]] || usage
+# The clicks are radiogroup's, made by a hand built beside it.
+targets=("$program")
+if [[ $native == 1 ]]; then
+    preset=linux file="$program"
+    [[ $program == radiogroup ]] && targets+=(native_act)
+else
+    preset=win64 file="$program.exe"
+    [[ $program == radiogroup ]] && targets+=(blackbox_act)
+fi
+default_build=0
+[[ -n "$build" ]] || { build="$root/build/$preset"; default_build=1; }
+build="$(realpath -m "$build")"
+
+if [[ "${SCREENSHOTS_INSIDE_SESSION:-}" != 1 ]]; then
+    tools=(import)
+    [[ $native == 1 ]] && tools+=(icewm)
+    for tool in "${tools[@]}"; do
+        command -v "$tool" >/dev/null || { echo "screenshots.sh: $tool is missing" >&2; exit 2; }
+    done
+    if [[ ! -f "$build/CMakeCache.txt" && $default_build == 1 ]]; then
+        (cd "$root" && cmake --preset "$preset")
     fi
+    cmake --build "$build" --target "${targets[@]}" || {
+        echo "screenshots.sh: could not build ${targets[*]} in $build" >&2
+        exit 1
+    }
+    export SCREENSHOTS_INSIDE_SESSION=1
+    SCREENSHOTS_EXECUTABLE="$(private_display_executable "$build" "$file")"
+    export SCREENSHOTS_EXECUTABLE
+    if [[ $native == 1 ]]; then
+        export DESKTOP_SESSION_SCREEN=800x600x24
+        exec "$root/tools/desktop-session.sh" --timeout 120 "$0" --native --program "$program" "$build"
+    fi
+    exec "$root/tools/gui-session.sh" --timeout 120 "$0" --program "$program" "$build"
+fi
+
+executable="$SCREENSHOTS_EXECUTABLE"
+mkdir -p "$out"
+
+# Prints "left top width height" of an X window on the screen.
+window_rectangle() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+if [[ $native == 1 ]]; then
     act="$build/tests/native/native_act"
-    mkdir -p "$out"
     icewm >/dev/null 2>&1 &
     wm_pid=$!
     sleep 1
-    "$build/src/radiogroup" >/dev/null 2>&1 &
+    "$executable" >/dev/null 2>&1 &
     program_pid=$!
     trap 'kill "$program_pid" "$wm_pid" 2>/dev/null || true' EXIT
-    window="$("$act" window "$program_pid")"
+    window="$(private_display_window 30 "$program_pid" "$program")"
     shoot() {
         sleep 0.5
         # The window with the frame the window manager put around it.
-        read -r x y width height < <(xwininfo -id "$window" | awk '
-            /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-            /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+        read -r x y width height < <(window_rectangle "$window")
         read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | awk -F' = ' '{gsub(",", ""); print $2}')
         left=$((x - fl)) top=$((y - ft)) width=$((width + fl + fr)) height=$((height + ft + fb))
         import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/$1"
         echo "wrote docs/screenshots/$1"
     }
-    shoot radiogroup-native-enabled.png
-    "$act" click "$program_pid" Red
-    shoot radiogroup-native-red.png
-    "$act" click "$program_pid" Enabled=false
-    shoot radiogroup-native-disabled.png
-    import -window root "$out/radiogroup-native-desktop.png"
-    echo "wrote docs/screenshots/radiogroup-native-desktop.png"
+    if [[ $program == radiogroup ]]; then
+        shoot radiogroup-native-enabled.png
+        "$act" click "$program_pid" Red
+        shoot radiogroup-native-red.png
+        "$act" click "$program_pid" Enabled=false
+        shoot radiogroup-native-disabled.png
+    else
+        shoot "$program-native.png"
+    fi
+    import -window root "$out/$program-native-desktop.png"
+    echo "wrote docs/screenshots/$program-native-desktop.png"
     exit 0
 fi
 
-build="$(realpath -m "${1:-$root/build/win64}")"
-
-if [[ "${SCREENSHOTS_INSIDE_SESSION:-}" != 1 ]]; then
-    command -v import >/dev/null || { echo "screenshots: ImageMagick's import is missing" >&2; exit 2; }
-    if [[ ! -f "$build/CMakeCache.txt" && $# -eq 0 ]]; then
-        (cd "$root" && cmake --preset win64)
-    fi
-    cmake --build "$build" --target radiogroup blackbox_act
-    export SCREENSHOTS_INSIDE_SESSION=1
-    exec "$root/tools/gui-session.sh" --timeout 120 "$0" "$build"
-fi
-
-program="$build/src/radiogroup.exe"
 act="$build/tests/blackbox/blackbox_act.exe"
-mkdir -p "$out"
 
-wine "$program" >/dev/null 2>&1 &
+wine "$executable" >/dev/null 2>&1 &
 program_pid=$!
 trap 'kill "$program_pid" 2>/dev/null || true' EXIT
 
-read -r left top width height < <(wine "$act" window | tr -d '\r')
+# Wine draws the frame itself, so the X window is the whole window.
+window="$(private_display_window 30 "$program_pid" "$program")"
+read -r left top width height < <(window_rectangle "$window")
 
 shoot() {
     # Let the window finish painting what the last click changed.
@@ -90,22 +130,25 @@ shoot() {
     echo "wrote docs/screenshots/$1"
 }
 
-shoot radiogroup-enabled.png
-wine "$act" click Red
-shoot radiogroup-red.png
-wine "$act" click Enabled=false
-shoot radiogroup-disabled.png
+if [[ $program == radiogroup ]]; then
+    shoot radiogroup-enabled.png
+    wine "$act" click Red
+    shoot radiogroup-red.png
+    wine "$act" click Enabled=false
+    shoot radiogroup-disabled.png
+else
+    shoot "$program.png"
+fi
 
 # The same program in Wine's virtual desktop, whose task bar and title bars
 # show the program's icon where the system puts it.
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
-wine explorer /desktop=shell,800x600 "$program" >/dev/null 2>&1 &
+wine explorer /desktop=shell,800x600 "$executable" >/dev/null 2>&1 &
 program_pid=$!
-for _ in $(seq 50); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Form1"' && break
-    sleep 0.2
-done
+# Explorer starts the program as a process of its own, not a child of ours.
+shown_pid="$(private_display_process 30 "$executable")"
+private_display_window 30 "$shown_pid" "$program" >/dev/null
 sleep 1
-import -window root -crop 800x600+0+0 +repage "$out/radiogroup-desktop.png"
-echo "wrote docs/screenshots/radiogroup-desktop.png"
+import -window root -crop 800x600+0+0 +repage "$out/$program-desktop.png"
+echo "wrote docs/screenshots/$program-desktop.png"
