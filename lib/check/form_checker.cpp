@@ -33,7 +33,7 @@ void CheckFormText(const std::string& text, const std::string& fileName, const T
     const TClassInfo& rootClass = *classes.Find(form.ClassName);
     if (!rootClass.Create()) return;
     TScratchOwner owner;
-    ReadComponent(form, rootClass.Create()(owner), classes);
+    ReadComponent(form, rootClass.Create()(owner), classes, fileName);
 }
 
 namespace {

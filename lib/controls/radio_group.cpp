@@ -91,8 +91,9 @@ void TRadioGroup::Loaded() {
     TControl::Loaded();
     // A description may set ItemIndex before Items; only now can it be checked.
     if (itemIndex_ < -1 || itemIndex_ >= static_cast<int>(items_.Count()))
-        throw EInvalidOperation("Radio group " + Name() + ": item index " + std::to_string(itemIndex_) +
-                                " is out of range for " + std::to_string(items_.Count()) + " items");
+        throw EInvalidPropertyValue("ItemIndex", "Radio group " + Name() + ": item index " +
+                                                     std::to_string(itemIndex_) + " is out of range for " +
+                                                     std::to_string(items_.Count()) + " items");
     RebuildButtons();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cl {
@@ -56,5 +57,19 @@ using EStreamError = ExceptionKind<EStreamErrorTag>;
 // A well-formed stream that does not fit the classes it names.
 using EReadError = ExceptionKind<EReadErrorTag, EStreamError>;
 using EPropertyError = ExceptionKind<EPropertyErrorTag, EReadError>;
+
+// A component's verdict on one of its properties' values that it can give
+// only once loaded, as when a value depends on another property read
+// later. Naming the property lets a reader point at where it was set.
+class EInvalidPropertyValue : public EInvalidOperation {
+public:
+    EInvalidPropertyValue(std::string propertyName, std::string message)
+        : EInvalidOperation(std::move(message)), propertyName_(std::move(propertyName)) {}
+
+    const std::string& PropertyName() const noexcept { return propertyName_; }
+
+private:
+    std::string propertyName_;
+};
 
 }  // namespace cl

@@ -12,6 +12,18 @@ void AppendNumber(std::string& out, std::uint64_t value) {
 }
 }  // namespace
 
+void AppendPosition(std::string& out, const FormPosition& at) {
+    if (at.Line != 0) {
+        out += "line ";
+        AppendNumber(out, at.Line);
+        out += ", column ";
+        AppendNumber(out, at.Column);
+    } else {
+        out += "byte offset ";
+        AppendNumber(out, at.Offset);
+    }
+}
+
 void AppendToObjectPath(std::string& path, std::string_view className, std::string_view name) {
     if (!path.empty()) path += '.';
     if (name.empty())
@@ -43,14 +55,9 @@ std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place)
     };
     if (!place.Path.empty()) part("in ", place.Path);
     if (!place.Property.empty()) part("property ", place.Property);
-    if (at.Line != 0 && !compilerStyle) {
-        part("at line ", {});
-        AppendNumber(message, at.Line);
-        message += ", column ";
-        AppendNumber(message, at.Column);
-    } else if (at.Line == 0) {
-        part("at byte offset ", {});
-        AppendNumber(message, at.Offset);
+    if (!compilerStyle) {
+        part("at ", {});
+        AppendPosition(message, at);
     }
     if (any) message += ')';
     return message;

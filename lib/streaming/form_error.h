@@ -22,6 +22,10 @@ struct FormErrorPlace {
 // 123)". Parts that are not known are left out.
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place);
 
+// Appends where a node is, as messages say it: "line 3, column 5" when the
+// line is known, else "byte offset 123".
+void AppendPosition(std::string& out, const FormPosition& at);
+
 // Appends an object to a path for messages, as in "Form1.Radiogroup1": its
 // name, or its class in angle brackets when it has none.
 void AppendToObjectPath(std::string& path, std::string_view className, std::string_view name);

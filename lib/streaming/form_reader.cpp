@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/exceptions.h"
 #include "streaming/binary_format.h"
 #include "streaming/form_error.h"
+#include "streaming/name_suggestion.h"
 
 namespace cl {
 
@@ -18,6 +20,21 @@ std::string Quoted(std::string_view text) {
     quoted.append(text);
     quoted += '"';
     return quoted;
+}
+
+// The end of a message about a misspelt name: "; did you mean Caption?",
+// or nothing when no name is clearly meant.
+std::string DidYouMean(const detail::NameSuggestion& suggestion, bool quoted = false) {
+    const std::string_view best = suggestion.Best();
+    if (best.empty()) return {};
+    return "; did you mean " + (quoted ? Quoted(best) : std::string(best)) + "?";
+}
+
+template <class Members, class Offer>
+void ForEachMember(const TClassInfo& cls, Members (TClassInfo::*members)() const, Offer&& offer) {
+    for (const TClassInfo* c = &cls; c; c = c->Parent())
+        for (const auto& member : (c->*members)())
+            offer(member);
 }
 
 const std::string* TextOf(const FormValue& value) {
@@ -74,7 +91,10 @@ public:
         const std::size_t parentIndex = levels_.back().Self;
         levels_.push_back({named, nullptr, nullptr, kNoParent});
         const TClassInfo* cls = classes_.Find(className);
-        if (!cls) Fail<EClassNotFound>("class " + std::string(className) + " is not registered", at);
+        if (!cls)
+            Fail<EClassNotFound>("class " + std::string(className) + " is not registered" +
+                                     ClassSuggestion(classes_, className, true),
+                                 at);
         if (!cls->Create())
             Fail<EClassNotFound>("class " + std::string(className) + " cannot be created by name", at);
         CheckUniqueName(name, at);
@@ -89,14 +109,15 @@ public:
         // compiler tells it at once.
         if (!root_ && !field && !name.empty())
             Fail<EReadError>("class " + std::string(rootClass_.Name()) + " has no published field " +
-                                 std::string(name) + " for the " + std::string(className) + " of that name",
+                                 std::string(name) + " for the " + std::string(className) + " of that name" +
+                                 FieldSuggestion(*cls, name),
                              at);
         levels_.back().Class = cls;
         if (!root_) return;
         TComponent& component = cls->Create()(*root_);
         levels_.back().Component = &component;
         levels_.back().Self = created_.size();
-        created_.push_back({&component, named, parentIndex});
+        created_.push_back({&component, named, parentIndex, source_});
         component.BeginLoading();
         SetName(component, name, at);
         component.SetParentComponent(parent);
@@ -116,6 +137,33 @@ public:
         SetProperty(*level.Class, level.Component, property);
     }
 
+    // Tells what the tree holds, as reading its stream would. Only the
+    // check finds a property given twice: a stream read at run time stays
+    // as cheap as it is, the last value given standing.
+    void Replay(const FormObject& form) {
+        source_ = &form;
+        BeginObject(form.ClassName, form.Name, form.Position());
+        const std::size_t repeated = root_ ? form.Properties.size() : FirstRepeated(form.Properties);
+        for (std::size_t i = 0; i < form.Properties.size(); ++i) {
+            const FormProperty& property = form.Properties[i];
+            if (i == repeated) FailRepeated(form.Properties, i);
+            Property({property.Name, property.Value, property.Position()});
+        }
+        for (const FormObject& child : form.Children)
+            Replay(child);
+        EndObject();
+    }
+
+    // Names among the registered classes the one a misspelt class name
+    // meant; a child's class must be one that can be made by name.
+    [[gnu::cold]] static std::string ClassSuggestion(const TClassRegistry& classes, std::string_view name,
+                                                     bool creatable) {
+        detail::NameSuggestion suggestion(name);
+        for (const TClassInfo* cls : classes.Classes())
+            if (!creatable || cls->Create()) suggestion.Offer(cls->Name());
+        return DidYouMean(suggestion);
+    }
+
 private:
     static constexpr std::size_t kNoParent = std::size_t(-1);
 
@@ -133,12 +181,14 @@ private:
     struct Created {
         TComponent* Component;
         Named Object;
-        std::size_t Parent;  // index in created_, or kNoParent for a child of the root
+        std::size_t Parent;        // index in created_, or kNoParent for a child of the root
+        const FormObject* Source;  // its description, when a tree is replayed
     };
 
     void BeginRoot(const Named& root) {
         levels_.push_back({root, &rootClass_, root_, kNoParent});
         rootNamed_ = root;
+        rootSource_ = source_;
         if (!SameText(root.ClassName, rootClass_.Name()))
             Fail<EReadError>("the description is of class " + std::string(root.ClassName) +
                                  ", the component is a " + std::string(rootClass_.Name()),
@@ -165,18 +215,96 @@ private:
     }
 
     // An error raised by Loaded names the object it was raised for: the
-    // created one at `index`, or the root.
+    // created one at `index`, or the root. One about a property's value
+    // points at that value, where the tree replayed tells it.
     void CallLoaded(TComponent& component, std::size_t index) {
         try {
             component.Loaded();
         } catch (const EStreamError&) {
             throw;
+        } catch (const EInvalidPropertyValue& error) {
+            FailInLoaded(index, error.Message(), error.PropertyName());
         } catch (const Exception& error) {
-            levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
-            for (std::size_t at = index; at != kNoParent; at = created_[at].Parent)
-                levels_.insert(levels_.begin() + 1, {created_[at].Object, nullptr, nullptr, at});
-            Fail<EReadError>(error.Message(), levels_.back().Object.Position);
+            FailInLoaded(index, error.Message(), {});
         }
+    }
+
+    [[noreturn, gnu::cold]] void FailInLoaded(std::size_t index, const std::string& what,
+                                              std::string_view propertyName) {
+        levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
+        for (std::size_t at = index; at != kNoParent; at = created_[at].Parent)
+            levels_.insert(levels_.begin() + 1, {created_[at].Object, nullptr, nullptr, at});
+        FormPosition position = levels_.back().Object.Position;
+        const FormObject* source = index == kNoParent ? rootSource_ : created_[index].Source;
+        // Of a stream nothing is kept to look back into: the object is the place.
+        if (!source || propertyName.empty()) Fail<EReadError>(what, position);
+        // The last value given is the one that was set.
+        for (auto property = source->Properties.rbegin(); property != source->Properties.rend(); ++property)
+            if (SameText(property->Name, propertyName)) {
+                position = property->Position();
+                propertyName = property->Name;
+                break;
+            }
+        Fail<EReadError>(what, position, propertyName);
+    }
+
+    // The index of the first property whose name came before, or the
+    // count when none did.
+    static std::size_t FirstRepeated(const std::vector<FormProperty>& properties) {
+        std::unordered_map<std::string, std::size_t> seen;
+        seen.reserve(properties.size());
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            if (!seen.try_emplace(Folded(properties[i].Name), i).second) return i;
+        return properties.size();
+    }
+
+    [[noreturn, gnu::cold]] void FailRepeated(const std::vector<FormProperty>& properties,
+                                              std::size_t repeated) const {
+        const FormProperty& property = properties[repeated];
+        std::size_t first = 0;
+        while (!SameText(properties[first].Name, property.Name))
+            ++first;
+        std::string what = "property " + property.Name + " is given twice; first at ";
+        detail::AppendPosition(what, properties[first].Position());
+        Fail<EPropertyError>(what, property.Position(), property.Name);
+    }
+
+    static std::string Folded(std::string_view name) {
+        std::string folded(name);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return folded;
+    }
+
+    [[gnu::cold]] std::string FieldSuggestion(const TClassInfo& childClass, std::string_view name) const {
+        detail::NameSuggestion suggestion(name);
+        ForEachMember(rootClass_, &TClassInfo::Fields, [&](const FieldInfo& field) {
+            if (childClass.InheritsFrom(field.FieldClass())) suggestion.Offer(field.Name);
+        });
+        return DidYouMean(suggestion);
+    }
+
+    [[gnu::cold]] static std::string PropertySuggestion(const TClassInfo& cls, std::string_view name) {
+        detail::NameSuggestion suggestion(name);
+        ForEachMember(cls, &TClassInfo::Properties,
+                      [&](const PropertyInfo& property) { suggestion.Offer(property.Name); });
+        return DidYouMean(suggestion);
+    }
+
+    [[gnu::cold]] std::string MethodSuggestion(std::string_view name) const {
+        detail::NameSuggestion suggestion(name);
+        ForEachMember(rootClass_, &TClassInfo::Methods, [&](const MethodInfo& method) {
+            if (method.Bind) suggestion.Offer(method.Name);
+        });
+        return DidYouMean(suggestion, true);
+    }
+
+    [[gnu::cold]] static std::string NameSuggestionAmong(std::span<const std::string_view> names,
+                                                         std::string_view name) {
+        detail::NameSuggestion suggestion(name);
+        for (std::string_view candidate : names)
+            suggestion.Offer(candidate);
+        return DidYouMean(suggestion);
     }
 
     void SetName(TComponent& component, std::string_view name, FormPosition at) {
@@ -259,7 +387,8 @@ private:
                              const PropertyRef& property) const {
         const PropertyInfo* info = cls.FindProperty(name);
         if (!info)
-            Fail<EPropertyError>("class " + std::string(cls.Name()) + " has no property " + std::string(name),
+            Fail<EPropertyError>("class " + std::string(cls.Name()) + " has no property " +
+                                     std::string(name) + PropertySuggestion(cls, name),
                                  property);
         return *info;
     }
@@ -281,8 +410,9 @@ private:
                            std::string_view what) const {
         for (std::size_t i = 0; i < info.EnumNames.size(); ++i)
             if (SameText(info.EnumNames[i], name)) return std::int64_t(i);
-        Fail<EPropertyError>(
-            name + " is not one of the " + std::string(what) + " (" + Names(info.EnumNames) + ")", property);
+        Fail<EPropertyError>(name + " is not one of the " + std::string(what) + " (" + Names(info.EnumNames) +
+                                 ")" + NameSuggestionAmong(info.EnumNames, name),
+                             property);
     }
 
     PropertyValue Convert(const PropertyInfo& info, const PropertyRef& property) const {
@@ -335,7 +465,8 @@ private:
                 const MethodInfo* method = rootClass_.FindMethod(value.Ident());
                 if (!method || !method->Bind)
                     Fail<EPropertyError>("class " + std::string(rootClass_.Name()) +
-                                             " has no published method " + Quoted(value.Ident()),
+                                             " has no published method " + Quoted(value.Ident()) +
+                                             MethodSuggestion(value.Ident()),
                                          property);
                 return root_ ? method->Bind(*root_) : TNotifyEvent();
             }
@@ -351,6 +482,9 @@ private:
     std::string_view fileName_;
     std::vector<Level> levels_;
     Named rootNamed_;
+    // The tree's object being replayed, and the root's; null from a stream.
+    const FormObject* source_ = nullptr;
+    const FormObject* rootSource_ = nullptr;
     std::vector<std::string_view> names_;
     std::vector<Created> created_;
     // The nested object that the last dotted name reached, and its path
@@ -368,20 +502,13 @@ private:
     FormValue value_;
 };
 
-// Tells `binder` what the tree holds, as reading its stream would.
-void Replay(const FormObject& form, FormBinder& binder) {
-    binder.BeginObject(form.ClassName, form.Name, form.Position());
-    for (const FormProperty& property : form.Properties)
-        binder.Property({property.Name, property.Value, property.Position()});
-    for (const FormObject& child : form.Children)
-        Replay(child, binder);
-    binder.EndObject();
-}
-
 }  // namespace
 
-void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes) {
-    FormBinder(root.ClassInfo(), &root, classes, {}).Bind([&](FormBinder& binder) { Replay(form, binder); });
+void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
+                   std::string_view fileName) {
+    FormBinder(root.ClassInfo(), &root, classes, fileName).Bind([&](FormBinder& binder) {
+        binder.Replay(form);
+    });
 }
 
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes) {
@@ -393,11 +520,11 @@ void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TC
 void CheckFormDescription(const FormObject& form, const TClassRegistry& classes, std::string_view fileName) {
     const TClassInfo* rootClass = classes.Find(form.ClassName);
     if (!rootClass)
-        throw EClassNotFound(detail::FormErrorMessage("class " + form.ClassName + " is not registered",
-                                                      {.File = fileName, .Position = form.Position()}));
-    FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) {
-        Replay(form, binder);
-    });
+        throw EClassNotFound(
+            detail::FormErrorMessage("class " + form.ClassName + " is not registered" +
+                                         FormBinder::ClassSuggestion(classes, form.ClassName, false),
+                                     {.File = fileName, .Position = form.Position()}));
+    FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) { binder.Replay(form); });
 }
 
 }  // namespace cl

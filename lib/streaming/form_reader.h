@@ -35,17 +35,31 @@ namespace cl {
 // Whatever was created before an error stays owned by `root`, and none of it
 // is left loading.
 //
+// A misspelt class, property, enumeration or set member, handler or field
+// name ends its message with "; did you mean Caption?" when one registered
+// name is clearly the one meant.
+//
+// An error that Loaded raises names the component it was raised for, at
+// the component. An EInvalidPropertyValue names a property too: read from
+// a tree, the error points at the last value of that property given in the
+// component's description (at the component when none is given).
+//
 // A tree parsed from text gives its errors the line and column instead of
-// the byte offset.
+// the byte offset; with `fileName`, the text's file, they read
+// "file:line:col: error: what (...)" as those of CheckFormDescription do.
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
-void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes);
+void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
+                   std::string_view fileName = {});
 
 // Checks a description against the class tables, making nothing: the root
 // class is the registered class of the description's root object. Raises
-// what ReadComponent would for the same tree, and EReadError for a named
-// child that has no published field in the root class, since a misspelt
-// name would leave the field null. `fileName` names the text that the tree
-// was parsed from; errors then read "file:line:col: error: what (...)".
+// what ReadComponent would for the same tree, and more that a build would
+// let pass: EReadError for a named child that has no published field in
+// the root class, since a misspelt name would leave the field null, and
+// EPropertyError for a property given twice in one object (names compared
+// as ReadComponent does, a dotted name as a whole), at the second and
+// saying where the first is. `fileName` names the text that the tree was
+// parsed from; errors then read "file:line:col: error: what (...)".
 void CheckFormDescription(const FormObject& form, const TClassRegistry& classes,
                           std::string_view fileName = {});
 

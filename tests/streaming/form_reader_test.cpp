@@ -106,7 +106,35 @@ public:
     static ClassTable Table();
 };
 
-ClassTable TFancyWidget::Table() { return {.Name = "TFancyWidget"}; }
+// Publishes Caption again, as a class does that redeclares a base's property.
+ClassTable TFancyWidget::Table() {
+    return {.Name = "TFancyWidget", .Properties = {Property("Caption", &TWidget::SetCaption)}};
+}
+
+// Its Loaded judges one property's value against another's, which a
+// description may give in either order.
+class TGauge : public Published<TGauge, TComponent> {
+public:
+    static ClassTable Table();
+
+    void SetPosition(int value) { Position = value; }
+    void SetMaximum(int value) { Maximum = value; }
+    void Loaded() override {
+        TComponent::Loaded();
+        if (Position > Maximum)
+            throw EInvalidPropertyValue("Position", "position " + std::to_string(Position) +
+                                                        " is past the maximum " + std::to_string(Maximum));
+    }
+
+    int Position = 0;
+    int Maximum = 100;
+};
+
+ClassTable TGauge::Table() {
+    return {
+        .Name = "TGauge",
+        .Properties = {Property("Position", &TGauge::SetPosition), Property("Maximum", &TGauge::SetMaximum)}};
+}
 
 class TBox : public Published<TBox, TComponent> {
 public:
@@ -160,7 +188,7 @@ class ReaderTest : public ::testing::Test {
 protected:
     ReaderTest() {
         classes.Register({&TWidget::StaticClass(), &TFancyWidget::StaticClass(), &TBox::StaticClass(),
-                          &TAbstract::StaticClass()});
+                          &TAbstract::StaticClass(), &TGauge::StaticClass()});
         gEvents = &events;
     }
     ~ReaderTest() override { gEvents = nullptr; }
@@ -378,6 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadErrorCase{"UnknownProperty", Widget("    Colour = 1"), "class TWidget has no property Colour",
                       "in Form1.Button1, property Colour"},
+        ReadErrorCase{"MisspeltProperty", Widget("    Captoin = 'x'"),
+                      "class TWidget has no property Captoin; did you mean Caption? (",
+                      "in Form1.Button1, property Captoin"},
         ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
         ReadErrorCase{"UnknownNestedHead", Widget("    Margins.Gap = 1"), "has no property Margins",
                       "property Margins.Gap"},
@@ -425,6 +456,207 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative",
                       "property Strict"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct CheckErrorCase {
+    const char* Name;
+    std::string Text;
+    const char* Message;
+};
+
+void PrintTo(const CheckErrorCase& c, std::ostream* os) { *os << c.Name; }
+
+class CheckErrorTest : public ReaderTest, public ::testing::WithParamInterface<CheckErrorCase> {
+protected:
+    CheckErrorTest() { classes.Register(TTestForm::StaticClass()); }
+};
+
+TEST_P(CheckErrorTest, Message) {
+    const CheckErrorCase& c = GetParam();
+    try {
+        CheckFormDescription(ParseFormText(c.Text, "test.form"), classes, "test.form");
+        FAIL() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), c.Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Repeated, CheckErrorTest,
+    ::testing::Values(
+        // Not the first name given twice but the first repeat in the text.
+        CheckErrorCase{"TheFirstRepeat",
+                       InForm(Widget("    Left = 1\n    Caption = 'a'\n    Caption = 'b'\n    Left = 2")),
+                       "test.form:5:5: error: property Caption is given twice; first at line 4, column 5 "
+                       "(in Form1.Button1, property Caption)"},
+        CheckErrorCase{"InOtherCase", InForm("  Left = 1\n  LEFT = 2\n"),
+                       "test.form:3:3: error: property LEFT is given twice; first at line 2, column 3 "
+                       "(in Form1, property LEFT)"},
+        CheckErrorCase{
+            "DottedName",
+            InForm(Widget("    Spacing.Gap = 1\n    Spacing.Layout = lyRows\n    spacing.gap = 2")),
+            "test.form:5:5: error: property spacing.gap is given twice; first at line 3, column 5 "
+            "(in Form1.Button1, property spacing.gap)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Misspelt, CheckErrorTest,
+    ::testing::Values(
+        CheckErrorCase{"BaseClassProperty",
+                       "object Form1: TTestForm\n  object Button2: TFancyWidget\n    Lfet = 1\n  end\nend\n",
+                       "test.form:3:5: error: class TFancyWidget has no property Lfet; did you mean Left? "
+                       "(in Form1.Button2, property Lfet)"},
+        CheckErrorCase{
+            "RedeclaredPropertyIsOneName",
+            "object Form1: TTestForm\n  object Button2: TFancyWidget\n    Captoin = 'x'\n  end\nend\n",
+            "test.form:3:5: error: class TFancyWidget has no property Captoin; did you mean Caption? "
+            "(in Form1.Button2, property Captoin)"},
+        CheckErrorCase{
+            "NothingClose", InForm(Widget("    Colour = 1")),
+            "test.form:3:5: error: class TWidget has no property Colour (in Form1.Button1, property Colour)"},
+        CheckErrorCase{"NestedMember", InForm(Widget("    Spacing.Layuot = lyRows")),
+                       "test.form:3:5: error: class TSpacing has no property Layuot; did you mean Layout? "
+                       "(in Form1.Button1, property Spacing.Layuot)"},
+        CheckErrorCase{"NestedHead", InForm(Widget("    Spacnig.Gap = 1")),
+                       "test.form:3:5: error: class TWidget has no property Spacnig; did you mean Spacing? "
+                       "(in Form1.Button1, property Spacnig.Gap)"},
+        // lyRows is one edit away, lyNone two.
+        CheckErrorCase{"EnumValueClearlyClosest", InForm(Widget("    Spacing.Layout = lyNows")),
+                       "test.form:3:5: error: lyNows is not one of the property's values (lyNone, lyRows, "
+                       "lyColumns); did you mean lyRows? (in Form1.Button1, property Spacing.Layout)"},
+        // lyNone and lyRows are both two edits away.
+        CheckErrorCase{"EnumValueTie", InForm(Widget("    Spacing.Layout = lyNoes")),
+                       "test.form:3:5: error: lyNoes is not one of the property's values (lyNone, lyRows, "
+                       "lyColumns) (in Form1.Button1, property Spacing.Layout)"},
+        CheckErrorCase{"SetMember", InForm(Widget("    Sides = [lyRows, LYCOLUMN]")),
+                       "test.form:3:5: error: LYCOLUMN is not one of the set's members (lyNone, lyRows, "
+                       "lyColumns); did you mean lyColumns? (in Form1.Button1, property Sides)"},
+        CheckErrorCase{
+            "Handler", InForm(Widget("    OnClick = button1clik")),
+            "test.form:3:5: error: class TTestForm has no published method \"button1clik\"; did you "
+            "mean \"Button1Click\"? (in Form1.Button1, property OnClick)"},
+        CheckErrorCase{"ChildClass", InForm("  object Button1: TWidgte\n  end\n"),
+                       "test.form:2:3: error: class TWidgte is not registered; did you mean TWidget? "
+                       "(in Form1.Button1)"},
+        // A child could not be made of it.
+        CheckErrorCase{"ClassNotCreatableByName", InForm("  object A1: TAbstrat\n  end\n"),
+                       "test.form:2:3: error: class TAbstrat is not registered (in Form1.A1)"},
+        CheckErrorCase{"RootClass", "object Form1: TTestFrom\nend\n",
+                       "test.form:1:1: error: class TTestFrom is not registered; did you mean TTestForm?"},
+        // Button1 is one edit away, Button2 two.
+        CheckErrorCase{
+            "FieldClearlyClosest", InForm("  object Buton1: TWidget\n  end\n"),
+            "test.form:2:3: error: class TTestForm has no published field Buton1 for the TWidget of "
+            "that name; did you mean Button1? (in Form1.Buton1)"},
+        CheckErrorCase{
+            "FieldTie", InForm("  object Button3: TWidget\n  end\n"),
+            "test.form:2:3: error: class TTestForm has no published field Button3 for the TWidget of "
+            "that name (in Form1.Button3)"},
+        // Box1 holds a TBox, which a TWidget is not.
+        CheckErrorCase{"FieldOfAnotherClass", InForm("  object Box2: TWidget\n  end\n"),
+                       "test.form:2:3: error: class TTestForm has no published field Box2 for the TWidget of "
+                       "that name (in Form1.Box2)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReaderTest, TheCheckAcceptsANameGivenOnceInEachObject) {
+    classes.Register(TTestForm::StaticClass());
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  Left = 1\n"
+                                                              "  object Button1: TWidget\n"
+                                                              "    Left = 1\n"
+                                                              "    Spacing.Gap = 1\n"
+                                                              "    Spacing.Layout = lyRows\n"
+                                                              "  end\n"
+                                                              "  object Button2: TWidget\n"
+                                                              "    Left = 1\n"
+                                                              "  end\n")),
+                                         classes));
+}
+
+// A tree read from a stream knows offsets only.
+TEST_F(ReaderTest, ARepeatInATreeFromAStreamNamesTheOffsets) {
+    classes.Register(TTestForm::StaticClass());
+    const FormObject tree = ReadFormStream(Stream(InForm(Widget("    Caption = 'a'\n    Caption = 'b'"))));
+    const FormObject& button = tree.Children[0];
+    try {
+        CheckFormDescription(tree, classes);
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_EQ(error.Message(), "property Caption is given twice; first at byte offset " +
+                                       std::to_string(button.Properties[0].Offset) +
+                                       " (in Form1.Button1, property Caption, at byte offset " +
+                                       std::to_string(button.Properties[1].Offset) + ")");
+    }
+}
+
+// Only the check looks for repeats; reading a stream at run time takes the last.
+TEST_F(ReaderTest, ReadingTakesTheLastOfARepeatedProperty) {
+    TTestForm form;
+    ReadComponent(Stream(InForm(Widget("    Caption = 'a'\n    Caption = 'b'"))), form, classes);
+    EXPECT_EQ(form.Button1->Caption, "b");
+}
+
+TEST_F(ReaderTest, ATreeFromAFileGivesItsErrorsAsTheCheckDoes) {
+    TTestForm form;
+    try {
+        ReadComponent(ParseFormText(InForm(Widget("    Left = 'x'")), "test.form"), form, classes,
+                      "test.form");
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_EQ(error.Message(),
+                  "test.form:3:5: error: the property needs an integer, not a string (in Form1.Button1, "
+                  "property Left)");
+    }
+}
+
+// An error of Loaded about one property's value points at that value when
+// the tree tells where it is.
+TEST_F(ReaderTest, AnErrorOfLoadedAboutAValuePointsAtIt) {
+    struct Case {
+        const char* Properties;
+        std::string_view FileName;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"    Maximum = 2\n    Position = 5\n", "test.form",
+         "test.form:4:5: error: position 5 is past the maximum 2 (in Form1.Gauge1, property Position)"},
+        {"    Maximum = 2\n    Position = 5\n",
+         {},
+         "position 5 is past the maximum 2 (in Form1.Gauge1, property Position, at line 4, column 5)"},
+        // The last value given is the one set.
+        {"    Position = 1\n    Maximum = 2\n    position = 5\n", "test.form",
+         "test.form:5:5: error: position 5 is past the maximum 2 (in Form1.Gauge1, property position)"},
+        // Not given: the component is the place.
+        {"    Maximum = -1\n", "test.form",
+         "test.form:2:3: error: position 0 is past the maximum -1 (in Form1.Gauge1, property Position)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Properties);
+        const std::string text = InForm(std::string("  object Gauge1: TGauge\n") + c.Properties + "  end\n");
+        TTestForm form;
+        try {
+            ReadComponent(ParseFormText(text, "test.form"), form, classes, c.FileName);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), c.Message);
+        }
+        EXPECT_FALSE(form.Loading());
+        EXPECT_FALSE(form.Components(0).Loading());
+    }
+}
+
+// A stream is not kept to look back into: the component is the place.
+TEST_F(ReaderTest, AnErrorOfLoadedAboutAValueReadFromAStreamNamesTheComponent) {
+    const std::vector<std::byte> stream =
+        Stream(InForm("  object Gauge1: TGauge\n    Position = 101\n  end\n"));
+    const std::size_t offset = ReadFormStream(stream).Children[0].Offset;
+    TTestForm form;
+    try {
+        ReadComponent(stream, form, classes);
+        FAIL() << "accepted";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(error.Message(), "position 101 is past the maximum 100 (in Form1.Gauge1, at byte offset " +
+                                       std::to_string(offset) + ")");
+    }
+}
 
 TEST_F(ReaderTest, UnknownClassIsRejected) {
     std::string message = ReadError<EClassNotFound>(InForm("  object Thing1: TThing\n  end\n"));

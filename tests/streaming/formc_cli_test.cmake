@@ -88,14 +88,14 @@ endfunction()
 set(head "object Form1: TForm1\n  object Button1: TButton\n")
 set(tail "  end\nend\n")
 expect_check_error(misspelt_property "${head}    Captoin = 'x'\n${tail}"
-  "3:5: error: class TButton has no property Captoin (in Form1.Button1, property Captoin)")
+  "3:5: error: class TButton has no property Captoin; did you mean Caption? (in Form1.Button1, property Captoin)")
 expect_check_error(misspelt_member "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ChildSizing.Layuot = cclLeftToRightThenTopToBottom\n  end\nend\n"
-  "3:5: error: class TControlChildSizing has no property Layuot (in Form1.Radiogroup1, property ChildSizing.Layuot)")
+  "3:5: error: class TControlChildSizing has no property Layuot; did you mean Layout? (in Form1.Radiogroup1, property ChildSizing.Layuot)")
 expect_check_error(unknown_class "object Form1: TForm1\n  object Button1: TButon\n  end\nend\n"
-  "2:3: error: class TButon is not registered (in Form1.Button1)")
+  "2:3: error: class TButon is not registered; did you mean TButton? (in Form1.Button1)")
 expect_check_error(unknown_root "object Form1: TForm2\nend\n" "1:1: error: class TForm2 is not registered")
 expect_check_error(unknown_handler "${head}    OnClick = Button1Clik\n${tail}"
-  "3:5: error: class TForm1 has no published method \"Button1Clik\" (in Form1.Button1, property OnClick)")
+  "3:5: error: class TForm1 has no published method \"Button1Clik\"; did you mean \"Button1Click\"? (in Form1.Button1, property OnClick)")
 expect_check_error(unknown_field "object Form1: TForm1\n  object Button3: TButton\n  end\nend\n"
   "2:3: error: class TForm1 has no published field Button3 for the TButton of that name (in Form1.Button3)")
 expect_check_error(field_of_other_class "object Form1: TForm1\n  object Button1: TRadioGroup\n  end\nend\n"
@@ -110,6 +110,13 @@ expect_check_error(float_for_integer "${head}    Tag = 1.5\n${tail}"
   "3:5: error: the property needs an integer, not an extended float (in Form1.Button1, property Tag)")
 expect_check_error(duplicate_name "${head}  end\n  object Button1: TButton\n  end\nend\n"
   "4:3: error: A component named Button1 already exists (in Form1.Button1)")
+expect_check_error(duplicate_property "${head}    Caption = 'a'\n    Left = 1\n    caption = 'b'\n${tail}"
+  "5:5: error: property caption is given twice; first at line 3, column 5 (in Form1.Button1, property caption)")
+# Values that the properties themselves reject when the program reads them.
+expect_check_error(negative_width "${head}    Width = -5\n${tail}"
+  "3:5: error: Negative size for control Button1 (in Form1.Button1, property Width)")
+expect_check_error(item_index_past_items "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ItemIndex = 2\n    Items.Strings = (\n      'Blue'\n      'Red'\n    )\n  end\nend\n"
+  "3:5: error: Radio group Radiogroup1: item index 2 is out of range for 2 items (in Form1.Radiogroup1, property ItemIndex)")
 
 # A damaged stream: the byte offset on stderr, status 1.
 execute_process(COMMAND head -c 100 ${bin} OUTPUT_FILE ${WORK_DIR}/short.bin)
