@@ -38,7 +38,7 @@ function(cl_add_program name)
   add_library(${name}_forms STATIC ${units})
   target_include_directories(${name}_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_forms PUBLIC cl_forms)
-  _cl_add_form_checker(${name} "${forms}")
+  cl_add_form_checker(${name} "${forms}")
   if(CL_HOST_TOOLS_ONLY)
     return()
   endif()
@@ -82,9 +82,12 @@ function(cl_add_program_variant exe)
   endforeach()
 endfunction()
 
-# The checker of program <name>: its main is written from the descriptions,
-# which name the classes it registers.
-function(_cl_add_form_checker name forms)
+# cl_add_form_checker(<name> <forms>)
+# The form checker <name>-formcheck of the library's classes and of the root
+# classes of <forms> (a list, empty for the library's own): its main is
+# written from the descriptions, which name the classes it registers, and
+# with forms it links the program's forms library <name>_forms.
+function(cl_add_form_checker name forms)
   set(checker ${name}-formcheck)
   if(CMAKE_CROSSCOMPILING)
     # Built by the host tools' configuration of this project (below).
@@ -104,7 +107,10 @@ function(_cl_add_form_checker name forms)
     COMMENT "Writing the form checker of ${name}"
     VERBATIM)
   add_executable(${checker} ${main})
-  target_link_libraries(${checker} PRIVATE ${name}_forms cl_check)
+  target_link_libraries(${checker} PRIVATE cl_check)
+  if(forms)
+    target_link_libraries(${checker} PRIVATE ${name}_forms)
+  endif()
   set_target_properties(${checker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cl-checkers)
 endfunction()
 

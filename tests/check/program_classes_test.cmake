@@ -1,0 +1,25 @@
+# A program's checker prints the library's reference and then its own form
+# classes; the library's checker none of them.
+foreach(tool LIBRARY PROGRAM)
+  execute_process(COMMAND ${${tool}} classes OUTPUT_VARIABLE ${tool}_out ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${${tool}} classes failed (${status}): ${errors}")
+  endif()
+endforeach()
+string(LENGTH "${LIBRARY_out}" length)
+string(SUBSTRING "${PROGRAM_out}" 0 ${length} head)
+string(SUBSTRING "${PROGRAM_out}" ${length} -1 tail)
+if(NOT head STREQUAL LIBRARY_out)
+  message(FATAL_ERROR "the program's reference does not start with the library's")
+endif()
+if(LIBRARY_out MATCHES "TForm1")
+  message(FATAL_ERROR "the library's reference names the program's TForm1")
+endif()
+foreach(line "\n## TForm1\n\nTForm1 ← TForm ← TControl ← TComponent ← TPersistent ← TObject\n"
+             "\n| Radiogroup1 | TRadioGroup | TForm1 (own) |\n"
+             "\n| Button1Click | TForm1 (own) |\n")
+  string(FIND "${tail}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the program's own classes lack \"${line}\":\n${tail}")
+  endif()
+endforeach()
