@@ -40,6 +40,16 @@ bool TRadioButton::NativeNavigationKey(NavigationKey key) {
 TRadioGroup::TRadioGroup() {
     SetTabStop(true);
     SetBounds({0, 0, 185, 105});
+    // A group described by its Items alone lists them one per row, a little
+    // in from the frame. Filling the rows is AutoFill's to ask for; too many
+    // or too wide choices are scaled down to stay inside the frame, apart.
+    using enum TChildControlResizeStyle;
+    GridLayout& rules = childSizing_.Rules;
+    rules.Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+    rules.ControlsPerLine = 1;
+    rules.LeftRightSpacing = 6;
+    rules.EnlargeHorizontal = rules.EnlargeVertical = crsHomogenousChildResize;
+    rules.ShrinkHorizontal = rules.ShrinkVertical = crsScaleChilds;
     items_.OnChange = [this] {
         if (!Loading()) RebuildButtons();
     };

@@ -6,6 +6,7 @@
 #include "controls/button.h"
 #include "core/class_registry.h"
 #include "forms/form.h"
+#include "rect_printer.h"
 #include "streaming/form_reader.h"
 #include "streaming/text_format.h"
 #include "ws/headless/headless_widget_set.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/child_sizing.h"
+#include "rect_printer.h"
 
 namespace {
 
