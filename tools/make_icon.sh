@@ -1,13 +1,15 @@
 #!/bin/sh
 # Makes res/radiogroup.ico from res/radiogroup-icon.mvg (and the hand-drawn 16 by 16
-# radiogroup-icon-16.xpm) with ImageMagick's convert.
+# radiogroup-icon-16.xpm) with ImageMagick's convert; another program's icon from
+# the files given: make_icon.sh [DRAWING.mvg PIXELS16.xpm OUT.ico].
 # The icon holds seven images, largest first: 256 as PNG, the rest as 32-bit bitmaps with masks.
 # The output depends only on the source and the ImageMagick version, so it can be committed.
 set -eu
+[ $# -eq 0 ] || [ $# -eq 3 ] || { echo "usage: $0 [DRAWING.mvg PIXELS16.xpm OUT.ico]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
-src=$here/res/radiogroup-icon.mvg
-pixels16=$here/res/radiogroup-icon-16.xpm
-out=$here/res/radiogroup.ico
+src=${1:-$here/res/radiogroup-icon.mvg}
+pixels16=${2:-$here/res/radiogroup-icon-16.xpm}
+out=${3:-$here/res/radiogroup.ico}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -3,12 +3,16 @@
 # which the title bar and the task list show: a 16x16 image, and a 32x32 one
 # that is the icon file's, pixel for pixel where that is opaque.
 #
-# Usage: window_icon_test.sh PROGRAM ICON_FILE
-# Runs inside the tests' session: DISPLAY and WINEPREFIX are set.
+# Usage: window_icon_test.sh PROGRAM ICON_FILE [TITLE]
+# TITLE is the window's, Form1 by default. A PROGRAM.exe runs under Wine,
+# any other natively. Runs inside the tests' session: DISPLAY is set, and
+# WINEPREFIX for Wine.
 set -euo pipefail
-program="$1" icon_file="$2"
+program="$1" icon_file="$2" title="${3:-Form1}"
 work="$(mktemp -d)"
-wine "$program" >"$work/run.log" 2>&1 &
+launcher=()
+[[ "$program" == *.exe ]] && launcher=(wine)
+"${launcher[@]}" "$program" >"$work/run.log" 2>&1 &
 pid=$!
 cleanup() {
     kill "$pid" 2>/dev/null || true
@@ -19,12 +23,13 @@ trap cleanup EXIT
 
 # The window manager's view of the window: its X window, found by its title,
 # and the images of its _NET_WM_ICON as numbers (width, height, then one
-# ARGB value a pixel, for each image).
+# ARGB value a pixel, for each image). Without -len, xprop cuts the list
+# short, within the 256x256 image that Qt offers first.
 read_icon() {
     local window
-    window=$(xwininfo -root -tree | awk '/"Form1": \(/ { print $1; exit }')
+    window=$(xwininfo -root -tree | awk -v name="\"$title\": (" 'index($0, name) { print $1; exit }')
     [[ -n "$window" ]] &&
-        xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON 2>/dev/null |
+        xprop -len 16777216 -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON 2>/dev/null |
         sed -n 's/^_NET_WM_ICON=//p' | tr -d ' ' | tr ',' '\n' >"$work/offered" && [[ -s "$work/offered" ]]
 }
 for _ in $(seq 100); do
@@ -32,7 +37,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 if [[ ! -s "$work/offered" ]]; then
-    echo "window_icon_test: no window titled Form1 with an icon appeared" >&2
+    echo "window_icon_test: no window titled $title with an icon appeared" >&2
     cat "$work/run.log" >&2
     exit 1
 fi
