@@ -1,0 +1,119 @@
+#pragma once
+
+// What the colours window shows and how it answers a user, as one table that
+// both black-box suites read: the Windows build under Wine and the native
+// build through the accessibility bus. Each suite only knows how to act and
+// how to look; the cases are here.
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace colours_cases {
+
+// The window as it opens: where it stands, its client size, its caption.
+inline constexpr std::string_view FormCaption = "Colours";
+inline constexpr int FormLeft = 350, FormTop = 216, ClientWidth = 260, ClientHeight = 190;
+
+// The controls by caption; the group itself has none.
+inline constexpr std::string_view ShowButton = "Show", ClearButton = "Clear";
+inline constexpr std::string_view Red = "Red", Green = "Green", Blue = "Blue";
+// The group's choices, top to bottom, and the buttons after the group in creation order.
+inline constexpr std::array Choices{Red, Green, Blue};
+inline constexpr std::array Buttons{ShowButton, ClearButton};
+
+// What the window must show: the checked choice (empty for none) and its caption.
+struct Shown {
+    std::string_view Checked;
+    std::string_view Caption;
+};
+
+// What a suite reads off the window: every checked choice, joined by ", ",
+// so that two checked at once never pass for one.
+struct Seen {
+    std::string Checked;
+    std::string Caption;
+    bool operator==(const Shown& expected) const {
+        return Checked == expected.Checked && Caption == expected.Caption;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+        return out << "{checked \"" << s.Checked << "\", caption \"" << s.Caption << "\"}";
+    }
+};
+inline std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    return out << Seen{std::string(s.Checked), std::string(s.Caption)};
+}
+
+inline constexpr Shown AtStart{Green, FormCaption};
+
+// One thing the user does: a click on the control with this caption, or a key.
+enum class Action { Click, Tab, ShiftTab, Space, Enter, Up, Down };
+
+// An action and what the window must show after it, the control that must
+// hold the focus, or both. Input is handled in order, so once a later step
+// shows its effect, the steps before it have been handled too: a step that
+// shows what was there already is proven by the one after it.
+struct Step {
+    Action Do;
+    std::string_view On = {};
+    std::optional<Shown> Then = {};
+    std::string_view Focus = {};
+};
+
+struct Scenario {
+    std::string_view Name;
+    // The focus as the window opens, before the first step.
+    std::string_view StartFocus;
+    std::span<const Step> Steps;
+    friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.Name; }
+};
+
+namespace steps {
+using enum Action;
+
+inline constexpr Step ShowPutsTheChoiceInTheCaption[] = {
+    {Click, ShowButton, Shown{Green, Green}, ShowButton},
+    // A choice alone leaves the caption as it is, until Show.
+    {Click, Red, Shown{Red, Green}, Red},
+    {Click, ShowButton, Shown{Red, Red}},
+    {Click, Blue, Shown{Blue, Red}},
+    {Click, ShowButton, Shown{Blue, Blue}},
+};
+
+inline constexpr Step ClearTakesTheChoiceAndTheCaptionBack[] = {
+    {Click, Red, Shown{Red, FormCaption}},
+    {Click, ShowButton, Shown{Red, Red}},
+    {Click, ClearButton, Shown{{}, FormCaption}, ClearButton},
+    // Show with nothing chosen keeps the window's own caption; the next step proves it.
+    {Click, ShowButton},
+    // A choice can be made again after clearing.
+    {Click, Green, Shown{Green, FormCaption}},
+    {Click, ShowButton, Shown{Green, Green}},
+    {Click, ClearButton, Shown{{}, FormCaption}},
+};
+
+inline constexpr Step TheKeyboardDoesTheSame[] = {
+    {Down, {}, Shown{Blue, FormCaption}, Blue},
+    {Up, {}, Shown{Green, FormCaption}, Green},
+    {Tab, {}, std::nullopt, ShowButton},
+    {Space, {}, Shown{Green, Green}},
+    {Tab, {}, std::nullopt, ClearButton},
+    {Enter, {}, Shown{{}, FormCaption}},
+    // With nothing chosen the group's stop is its first choice, and reaching it chooses nothing.
+    {ShiftTab, {}, std::nullopt, ShowButton},
+    {ShiftTab, {}, Shown{{}, FormCaption}, Red},
+    {Down, {}, Shown{Green, FormCaption}, Green},
+};
+}  // namespace steps
+
+inline constexpr Scenario Scenarios[] = {
+    // The group is the first stop, and its chosen choice takes the focus.
+    {"ShowPutsTheChosenColourInTheCaption", Green, steps::ShowPutsTheChoiceInTheCaption},
+    {"ClearTakesTheChoiceAwayAndGivesTheCaptionBack", Green, steps::ClearTakesTheChoiceAndTheCaptionBack},
+    {"TheKeyboardChoosesShowsAndClears", Green, steps::TheKeyboardDoesTheSame},
+};
+
+}  // namespace colours_cases
