@@ -14,9 +14,9 @@
 #
 # For the scripts that start a program of the tree on a display (run.sh,
 # screenshots.sh); their messages start with the script's name:
-#   private_display_executable DIR FILE   prints the path of the one executable named FILE
-#                                         in the build tree DIR, leaving out CMakeFiles/ and
-#                                         host-tools/; fails if there is none or several
+#   private_display_executable DIR TARGET prints the path of the executable that the
+#                                         target TARGET of the build tree DIR makes, as the
+#                                         build's own graph says; fails if it makes none
 #   private_display_window SECONDS PID NAME
 #                                         waits until process PID shows a window, and prints
 #                                         its X id; fails, naming NAME, after SECONDS or
@@ -99,14 +99,15 @@ private_display_run() {
 }
 
 private_display_executable() {
-    local dir="$1" file="$2" found=()
-    mapfile -t found < <(find "$dir" \( -name CMakeFiles -o -name host-tools \) -prune \
-        -o -type f -name "$file" -perm -u+x -print | sort)
-    case ${#found[@]} in
-        1) echo "${found[0]}" ;;
-        0) echo "${0##*/}: no executable $file in $dir" >&2; return 1 ;;
-        *) echo "${0##*/}: several executables $file in $dir:" "${found[@]}" >&2; return 1 ;;
-    esac
+    local dir="$1" target="$2" made
+    # A target's phony rule lists what it makes: for a program, its executable.
+    made=$(ninja -C "$dir" -t query "$target" 2>/dev/null |
+        awk '/^  input: phony$/ {getline; print $1; exit}')
+    if [[ -z "$made" || ! -x "$dir/$made" || -d "$dir/$made" ]]; then
+        echo "${0##*/}: the target $target of $dir makes no executable" >&2
+        return 1
+    fi
+    echo "$dir/$made"
 }
 
 # Microseconds; $SECONDS counts whole seconds from an arbitrary point within one.

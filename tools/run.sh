@@ -22,17 +22,15 @@ for argument in "$@"; do
     esac
 done
 name="${name:-radiogroup}"
-# A target name, which is also the file name searched for below.
+# A target name: the build graph says which executable it makes.
 [[ "$name" =~ ^[A-Za-z0-9_.+-]+$ ]] || usage
 
 if [[ $native == 1 ]]; then
     preset=linux
-    file="$name"
     launcher=()
     session=tools/desktop-session.sh
 else
     preset=win64
-    file="$name.exe"
     launcher=(wine)
     session=tools/gui-session.sh
     export WINEDEBUG=${WINEDEBUG:--all}
@@ -61,7 +59,7 @@ cmake --build --preset "$preset" --target "$name" || {
     echo "run.sh: could not build $name; is it a program's target in this tree?" >&2
     exit 1
 }
-program="$(private_display_executable "build/$preset" "$file")"
+program="$(private_display_executable "build/$preset" "$name")"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec "${launcher[@]}" "$program"

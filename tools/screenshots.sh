@@ -38,10 +38,10 @@ done
 # The clicks are radiogroup's, made by a hand built beside it.
 targets=("$program")
 if [[ $native == 1 ]]; then
-    preset=linux file="$program"
+    preset=linux
     [[ $program == radiogroup ]] && targets+=(native_act)
 else
-    preset=win64 file="$program.exe"
+    preset=win64
     [[ $program == radiogroup ]] && targets+=(blackbox_act)
 fi
 default_build=0
@@ -62,7 +62,7 @@ if [[ "${SCREENSHOTS_INSIDE_SESSION:-}" != 1 ]]; then
         exit 1
     }
     export SCREENSHOTS_INSIDE_SESSION=1
-    SCREENSHOTS_EXECUTABLE="$(private_display_executable "$build" "$file")"
+    SCREENSHOTS_EXECUTABLE="$(private_display_executable "$build" "$program")"
     export SCREENSHOTS_EXECUTABLE
     if [[ $native == 1 ]]; then
         export DESKTOP_SESSION_SCREEN=800x600x24
