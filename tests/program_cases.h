@@ -8,9 +8,9 @@
 #include <array>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string_view>
 
+#include "cases_common.h"
 #include "expected_status.h"
 
 namespace program_cases {
@@ -48,41 +48,11 @@ inline constexpr GroupState EnabledRed{true, true, true, false, true};
 inline constexpr GroupState DisabledNone{false, false, false, false, false};
 inline constexpr GroupState DisabledRed{false, false, false, false, true};
 
-// One thing the user does: a click on the control with this caption, or a
-// key pressed (with Shift or Ctrl held, where the name says so).
-enum class Action {
-    Click,
-    Tab,
-    ShiftTab,
-    CtrlTab,
-    Space,
-    Enter,
-    Up,
-    Down,
-    CtrlUp,
-    CtrlDown,
-    CtrlLeft,
-    CtrlRight
-};
-
-// An action and what the window must show after it: the group's state,
-// the control holding the focus (the group, for either of its choices), or
-// both. Input is handled in order, so once a later step shows its effect,
-// the steps before it have been handled too.
-struct Step {
-    Action Do;
-    std::string_view On = {};
-    std::optional<GroupState> Then = {};
-    std::string_view Focus = {};
-};
-
-struct Scenario {
-    std::string_view Name;
-    // The focus as the window opens, before the first step.
-    std::string_view StartFocus;
-    std::span<const Step> Steps;
-    friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.Name; }
-};
+// The table's words (cases_common.h), with the group's state as what a step
+// shows. A step's focus on the group holds for either of its choices.
+using cases::Action;
+using Step = cases::Step<GroupState>;
+using Scenario = cases::Scenario<GroupState>;
 
 namespace steps {
 using enum Action;

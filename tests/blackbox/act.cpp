@@ -37,13 +37,6 @@ HWND FindForm() {
     return form;
 }
 
-std::wstring Wide(const char* text) {
-    std::wstring result(std::char_traits<char>::length(text) + 1, L'\0');
-    result.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), static_cast<int>(result.size())) - 1));
-    return result;
-}
-
 }  // namespace
 
 int Run(int argc, char** argv) {

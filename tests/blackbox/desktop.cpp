@@ -73,6 +73,21 @@ std::optional<DWORD> Process::WaitForExit(std::chrono::milliseconds timeout) {
     return status;
 }
 
+std::wstring Wide(std::string_view text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+    std::string narrow(text.size() * 3, '\0');
+    narrow.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                            static_cast<int>(narrow.size()), nullptr, nullptr)));
+    return narrow;
+}
+
 std::wstring ClassName(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
@@ -93,6 +108,15 @@ std::wstring Text(HWND window) {
         text.resize(text.size() * 2);
     }
 }
+
+std::vector<std::wstring> Texts(const std::vector<HWND>& windows) {
+    std::vector<std::wstring> texts;
+    for (HWND window : windows)
+        texts.push_back(Text(window));
+    return texts;
+}
+
+LONG ButtonType(HWND button) { return GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK; }
 
 std::wstring NormalizedLines(std::wstring text) {
     for (std::size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
@@ -155,6 +179,13 @@ RECT ScreenRect(HWND window) {
     return rect;
 }
 
+Placement PlacementOf(HWND window) {
+    const RECT frame = ScreenRect(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    return {frame.left, frame.top, client.right, client.bottom};
+}
+
 bool IsChecked(HWND button) {
     DWORD_PTR state = 0;
     SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
@@ -213,6 +244,45 @@ void PressKey(WORD key, bool shift, bool control) {
     if (shift) add(VK_SHIFT, true);
     if (control) add(VK_CONTROL, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+namespace {
+
+WORD VirtualKey(cases::Key key) {
+    switch (key) {
+        case cases::Key::Tab:
+            return VK_TAB;
+        case cases::Key::Space:
+            return VK_SPACE;
+        case cases::Key::Enter:
+            return VK_RETURN;
+        case cases::Key::Up:
+            return VK_UP;
+        case cases::Key::Down:
+            return VK_DOWN;
+        case cases::Key::Left:
+            return VK_LEFT;
+        case cases::Key::Right:
+            return VK_RIGHT;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Act(cases::Action action, HWND target) {
+    const std::optional<cases::Keystroke> press = cases::KeystrokeOf(action);
+    if (!press) return Click(target);
+    PressKey(VirtualKey(press->Pressed), press->Shift, press->Control);
+}
+
+void RequestClose(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+void CloseAndWait(Process& program, HWND window) {
+    if (program.Running() && IsWindow(window)) {
+        RequestClose(window);
+        program.WaitForExit(5s);
+    }
 }
 
 }  // namespace blackbox

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cases_common.h"
 #include "wait_until.h"
 
 namespace blackbox {
@@ -52,8 +54,15 @@ private:
     DWORD id_ = 0;
 };
 
+// UTF-8 and the system's UTF-16, both ways.
+std::wstring Wide(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
 std::wstring ClassName(HWND window);
 std::wstring Text(HWND window);
+std::vector<std::wstring> Texts(const std::vector<HWND>& windows);
+// BS_PUSHBUTTON, BS_GROUPBOX, BS_AUTORADIOBUTTON and the like.
+LONG ButtonType(HWND button);
 // Line ends as "\n", whatever the control stores.
 std::wstring NormalizedLines(std::wstring text);
 
@@ -70,6 +79,16 @@ std::vector<HWND> Children(HWND parent);
 HWND FindDescendant(HWND root, std::wstring_view text);
 
 RECT ScreenRect(HWND window);
+// Where a window stands on the screen, and the size of its client area.
+struct Placement {
+    LONG Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
+    friend bool operator==(const Placement&, const Placement&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Placement& p) {
+        return out << "{at " << p.Left << ", " << p.Top << ", client " << p.ClientWidth << "x"
+                   << p.ClientHeight << "}";
+    }
+};
+Placement PlacementOf(HWND window);
 bool IsChecked(HWND button);
 // The window with the keyboard focus in the thread that owns `window`.
 HWND FocusedWindow(HWND window);
@@ -80,5 +99,13 @@ bool IsWithin(HWND window, HWND ancestor);
 void ClickAt(POINT point);
 void Click(HWND window);  // at the centre of the window
 void PressKey(WORD key, bool shift = false, bool control = false);
+// One of the tables' actions (cases_common.h) as real input; a click goes to `target`.
+void Act(cases::Action action, HWND target);
+
+// What the title bar's close box sends.
+void RequestClose(HWND window);
+// Closes `window` as its close box would, if the program still runs, and
+// gives the program a while to end; ~Process kills it if it does not.
+void CloseAndWait(Process& program, HWND window);
 
 }  // namespace blackbox

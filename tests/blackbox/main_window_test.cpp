@@ -3,13 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 
 #include "desktop.h"
 #include "program_cases.h"
+#include "program_window.h"
 #include "scenario_test.h"
 
 namespace blackbox {
@@ -19,125 +17,31 @@ using ::testing::ElementsAre;
 
 using namespace program_cases;
 
-std::wstring Wide(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::vector<std::wstring> Texts(const std::vector<HWND>& windows) {
-    std::vector<std::wstring> texts;
-    for (HWND window : windows)
-        texts.push_back(Text(window));
-    return texts;
-}
-
-LONG ButtonType(HWND window) { return GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK; }
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramWindow<MainWindow> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Process>(ProgramPath("RADIOGROUP_EXE"));
-        form_ = WaitForTopLevelWindow(program_->Id(), L"", Wide(FormCaption));
-        ASSERT_NE(form_, nullptr) << "no window captioned Form1 appeared";
+        ASSERT_TRUE(Open("RADIOGROUP_EXE", FormCaption));
         disable_ = FindDescendant(form_, Wide(DisableButton));
         enable_ = FindDescendant(form_, Wide(EnableButton));
         group_ = FindDescendant(form_, Wide(Group));
         blue_ = FindDescendant(form_, Wide(Blue));
         red_ = FindDescendant(form_, Wide(Red));
-        ASSERT_TRUE(disable_ && enable_ && group_ && blue_ && red_) << "a control is missing";
-    }
-
-    void TearDown() override {
-        // Close it as the title bar would; the process is killed if that fails.
-        if (program_->Running() && IsWindow(form_)) {
-            PostMessageW(form_, WM_CLOSE, 0, 0);
-            program_->WaitForExit(5s);
-        }
+        ASSERT_TRUE(HasControls({disable_, enable_, group_, blue_, red_}));
     }
 
 public:
-    // What PlayScenario and the tests act and look with.
+    // What the scenarios and the tests look with.
     GroupState State() const {
         return {IsWindowEnabled(group_) != FALSE, IsWindowEnabled(blue_) != FALSE,
                 IsWindowEnabled(red_) != FALSE, IsChecked(blue_), IsChecked(red_)};
     }
 
-    // Input is handled in order, so once a later action shows its effect the
-    // earlier ones have been handled too.
-    ::testing::AssertionResult Reaches(const GroupState& expected) const {
-        if (WaitUntil([&] { return State() == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected " << expected << ", still " << State();
-    }
-
-    ::testing::AssertionResult FocusReaches(HWND expected) const {
-        if (WaitUntil([&] { return IsWithin(FocusedWindow(form_), expected); }))
-            return ::testing::AssertionSuccess();
-        HWND focus = FocusedWindow(form_);
-        return ::testing::AssertionFailure()
-               << "the focus did not reach \"" << ::testing::PrintToString(Text(expected)) << "\"; it is on "
-               << ::testing::PrintToString(Text(focus));
-    }
-
-    HWND Control(std::string_view caption) const {
-        for (HWND control : {disable_, enable_, group_, blue_, red_})
-            if (Text(control) == Wide(caption)) return control;
-        throw std::invalid_argument("no control " + std::string(caption));
-    }
-
-    // What the title bar's close box sends.
-    void RequestClose() const { PostMessageW(form_, WM_CLOSE, 0, 0); }
-
-    void ExpectOnlyTheWindow() const {
-        for (HWND window : VisibleTopLevelWindows(program_->Id()))
-            EXPECT_EQ(window, form_) << "a window captioned " << ::testing::PrintToString(Text(window));
-    }
-
-    std::optional<int> ExitStatus() const {
-        if (const std::optional<DWORD> status = program_->WaitForExit(0ms)) return static_cast<int>(*status);
-        return std::nullopt;
-    }
-
-    // One of the table's actions, as real input.
-    void Perform(const Step& step) const {
-        switch (step.Do) {
-            case Action::Click:
-                return Click(Control(step.On));
-            case Action::Tab:
-                return PressKey(VK_TAB);
-            case Action::ShiftTab:
-                return PressKey(VK_TAB, true);
-            case Action::CtrlTab:
-                return PressKey(VK_TAB, false, true);
-            case Action::Space:
-                return PressKey(VK_SPACE);
-            case Action::Enter:
-                return PressKey(VK_RETURN);
-            case Action::Up:
-                return PressKey(VK_UP);
-            case Action::Down:
-                return PressKey(VK_DOWN);
-            case Action::CtrlUp:
-                return PressKey(VK_UP, false, true);
-            case Action::CtrlDown:
-                return PressKey(VK_DOWN, false, true);
-            case Action::CtrlLeft:
-                return PressKey(VK_LEFT, false, true);
-            case Action::CtrlRight:
-                return PressKey(VK_RIGHT, false, true);
-        }
-    }
-
-    std::unique_ptr<Process> program_;
-    HWND form_ = nullptr, disable_ = nullptr, enable_ = nullptr, group_ = nullptr, blue_ = nullptr,
-         red_ = nullptr;
+    HWND disable_ = nullptr, enable_ = nullptr, group_ = nullptr, blue_ = nullptr, red_ = nullptr;
 };
 
 TEST_F(MainWindow, OpensAtItsPlaceWithItsSizeAndCaption) {
     EXPECT_EQ(Text(form_), Wide(FormCaption));
-    const RECT window = ScreenRect(form_);
-    EXPECT_EQ(window.left, FormLeft);
-    EXPECT_EQ(window.top, FormTop);
-    RECT client{};
-    GetClientRect(form_, &client);
-    EXPECT_EQ(client.right, ClientWidth);
-    EXPECT_EQ(client.bottom, ClientHeight);
+    EXPECT_EQ(PlacementOf(form_), (Placement{FormLeft, FormTop, ClientWidth, ClientHeight}));
     EXPECT_EQ(VisibleTopLevelWindows(program_->Id()).size(), 1u) << "another window or dialog is shown";
 }
 
@@ -210,18 +114,16 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
         return GetForegroundWindow() == form_;
     })) << "the window could not be activated again";
     EXPECT_TRUE(FocusReaches(red_));
-    PostMessageW(otherForm, WM_CLOSE, 0, 0);
-    other.WaitForExit(5s);
+    CloseAndWait(other, otherForm);
 }
 
-TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) { PlayClosing(*this); }
+TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
+    cases::PlayClosing(*this, Step{Action::Click, Red, EnabledRed});
+}
 
-class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
-
-TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
-                         [](const auto& info) { return std::string(info.param.Name); });
+class MainWindowScenario : public cases::ScenarioTest<MainWindow, decltype(Scenarios)> {};
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { cases::PlayScenario(*this, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios), cases::ScenarioName);
 
 }  // namespace
 }  // namespace blackbox

@@ -14,8 +14,6 @@ namespace {
 
 using namespace program_cases;
 
-std::wstring Wide(std::string_view text) { return {text.begin(), text.end()}; }
-
 class StartupError : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {

@@ -83,6 +83,20 @@ int Accessible::ProcessId() const {
     return static_cast<int>(atspi_accessible_get_process_id(object_.get(), &error));
 }
 
+std::vector<std::string> Names(const std::vector<Accessible>& objects) {
+    std::vector<std::string> names;
+    for (const Accessible& object : objects)
+        names.push_back(object.Name());
+    return names;
+}
+
+std::vector<AtspiRole> Roles(const std::vector<Accessible>& objects) {
+    std::vector<AtspiRole> roles;
+    for (const Accessible& object : objects)
+        roles.push_back(object.Role());
+    return roles;
+}
+
 Accessible FindApplication(int pid) {
     static const bool initialized = [] {
         atspi_init();

@@ -44,6 +44,10 @@ private:
     std::shared_ptr<AtspiAccessible> object_;
 };
 
+// What a list of objects (as Children() gives it) says, object by object.
+std::vector<std::string> Names(const std::vector<Accessible>& objects);
+std::vector<AtspiRole> Roles(const std::vector<Accessible>& objects);
+
 // The application of the process `pid` on the bus, or empty.
 Accessible FindApplication(int pid);
 // The first object under `root` (itself included) with this name and, if

@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
     const int pid = std::atoi(argv[2]);
     const Accessible application = WaitForApplication(pid);
     Accessible form;
-    if (!application || !WaitUntil([&] {
-            return static_cast<bool>(
-                form = FindDescendant(application, program_cases::FormCaption, ATSPI_ROLE_FRAME));
-        })) {
+    if (!application || !(form = WaitForFrame(application, program_cases::FormCaption))) {
         std::fprintf(stderr, "native_act: no window Form1 of process %d\n", pid);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -59,6 +60,13 @@ Accessible WaitForApplication(int pid) {
     return application;
 }
 
+Accessible WaitForFrame(const Accessible& application, std::string_view caption) {
+    Accessible frame;
+    WaitUntil(
+        [&] { return static_cast<bool>(frame = FindDescendant(application, caption, ATSPI_ROLE_FRAME)); });
+    return frame;
+}
+
 Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");
 }
@@ -93,6 +101,36 @@ void Desktop::PressKey(unsigned long keysym, Modifiers held) {
     if (held.Shift) key(XK_Shift_L, false);
     if (held.Control) key(XK_Control_L, false);
     XFlush(display_);
+}
+
+namespace {
+
+unsigned long KeysymOf(cases::Key key) {
+    switch (key) {
+        case cases::Key::Tab:
+            return XK_Tab;
+        case cases::Key::Space:
+            return XK_space;
+        case cases::Key::Enter:
+            return XK_Return;
+        case cases::Key::Up:
+            return XK_Up;
+        case cases::Key::Down:
+            return XK_Down;
+        case cases::Key::Left:
+            return XK_Left;
+        case cases::Key::Right:
+            return XK_Right;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Desktop::Act(cases::Action action, const Accessible& target) {
+    const std::optional<cases::Keystroke> press = cases::KeystrokeOf(action);
+    if (!press) return Click(target);
+    PressKey(KeysymOf(press->Pressed), {.Shift = press->Shift, .Control = press->Control});
 }
 
 std::vector<std::uint32_t> Desktop::Pixels(const ScreenRect& area) {
@@ -183,6 +221,13 @@ void Desktop::RequestClose(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
+}
+
+void Desktop::CloseAndWait(Process& program, Window window) {
+    if (program.Running()) {
+        RequestClose(window);
+        program.WaitForExit(5s);
+    }
 }
 
 void Desktop::MoveResize(Window window, int left, int top, int width, int height) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "accessible.h"
+#include "cases_common.h"
 #include "wait_until.h"
 
 namespace native {
@@ -45,6 +46,8 @@ private:
 
 // The program's application on the accessibility bus, once it is there.
 Accessible WaitForApplication(int pid);
+// The application's window with this caption, once it is there; or empty.
+Accessible WaitForFrame(const Accessible& application, std::string_view caption);
 
 // The X display, for input and for what a window manager would do.
 class Desktop {
@@ -62,6 +65,8 @@ public:
     };
     void PressKey(unsigned long keysym, Modifiers held);
     void PressKey(unsigned long keysym) { PressKey(keysym, {}); }
+    // One of the tables' actions (cases_common.h) as real input; a click goes to `target`.
+    void Act(cases::Action action, const Accessible& target);
 
     // What the screen shows in `area`, as 0xRRGGBB pixels, row by row.
     std::vector<std::uint32_t> Pixels(const ScreenRect& area);
@@ -79,6 +84,9 @@ public:
     void Activate(Window window);
     // What a window manager sends when the user presses the close box.
     void RequestClose(Window window);
+    // Sends `window` what the close box sends, if the program still runs, and
+    // gives the program a while to end; ~Process kills it if it does not.
+    void CloseAndWait(Process& program, Window window);
     // What a window manager does when the user moves or resizes a window.
     void MoveResize(Window window, int left, int top, int width, int height);
 

@@ -1,7 +1,6 @@
 // The native program's window, seen through the accessibility bus and driven
 // with real X input, case by case from the table the Wine suite reads too.
 
-#include <X11/keysym.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,12 +8,11 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "desktop.h"
 #include "program_cases.h"
+#include "program_window.h"
 #include "scenario_test.h"
 
 namespace native {
@@ -23,115 +21,26 @@ namespace {
 using namespace program_cases;
 using ::testing::ElementsAre;
 
-std::vector<std::string> Names(const std::vector<Accessible>& objects) {
-    std::vector<std::string> names;
-    for (const Accessible& object : objects)
-        names.push_back(object.Name());
-    return names;
-}
-
-std::vector<AtspiRole> Roles(const std::vector<Accessible>& objects) {
-    std::vector<AtspiRole> roles;
-    for (const Accessible& object : objects)
-        roles.push_back(object.Role());
-    return roles;
-}
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramWindow<MainWindow> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Process>(ProgramPath("RADIOGROUP_EXE"));
-        application_ = WaitForApplication(program_->Id());
-        ASSERT_TRUE(application_) << "the program did not appear on the accessibility bus";
-        ASSERT_TRUE(WaitUntil([&] {
-            return (form_ = FindDescendant(application_, FormCaption, ATSPI_ROLE_FRAME));
-        })) << "no window named Form1 appeared";
+        ASSERT_TRUE(Open("RADIOGROUP_EXE", FormCaption));
         disable_ = FindDescendant(form_, DisableButton, ATSPI_ROLE_PUSH_BUTTON);
         enable_ = FindDescendant(form_, EnableButton, ATSPI_ROLE_PUSH_BUTTON);
         group_ = FindDescendant(form_, Group);
         blue_ = FindDescendant(group_, Blue, ATSPI_ROLE_RADIO_BUTTON);
         red_ = FindDescendant(group_, Red, ATSPI_ROLE_RADIO_BUTTON);
-        ASSERT_TRUE(disable_ && enable_ && group_ && blue_ && red_) << "a control is missing";
-        window_ = desktop_.FindWindow(program_->Id(), std::string(FormCaption));
-        ASSERT_NE(window_, 0u) << "no X window titled Form1";
-    }
-
-    void TearDown() override {
-        if (program_->Running()) {
-            desktop_.RequestClose(window_);
-            program_->WaitForExit(5s);
-        }
+        ASSERT_TRUE(HasControls({disable_, enable_, group_, blue_, red_}));
     }
 
 public:
-    // What PlayScenario and the tests act and look with.
+    // What the scenarios and the tests look with.
     GroupState State() const {
         return {group_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_ENABLED),
                 red_.Has(ATSPI_STATE_ENABLED), blue_.Has(ATSPI_STATE_CHECKED), red_.Has(ATSPI_STATE_CHECKED)};
     }
 
-    ::testing::AssertionResult Reaches(const GroupState& expected) const {
-        if (WaitUntil([&] { return State() == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected " << expected << ", still " << State();
-    }
-
-    ::testing::AssertionResult FocusReaches(const Accessible& expected) const {
-        if (WaitUntil([&] { return HoldsFocus(expected); })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the focus did not reach \"" << expected.Name()
-                                             << "\"; it is on \"" << FocusedDescendant(form_).Name() << "\"";
-    }
-
-    const Accessible& Control(std::string_view caption) const {
-        for (const Accessible* control : {&disable_, &enable_, &group_, &blue_, &red_})
-            if (control->Name() == caption) return *control;
-        throw std::invalid_argument("no control " + std::string(caption));
-    }
-
-    void RequestClose() { desktop_.RequestClose(window_); }
-
-    void ExpectOnlyTheWindow() const {
-        for (const Accessible& window : application_.Children())
-            EXPECT_EQ(window.Role(), ATSPI_ROLE_FRAME)
-                << "a " << window.RoleName() << " named " << window.Name();
-    }
-
-    std::optional<int> ExitStatus() { return program_->WaitForExit(0ms); }
-
-    // One of the table's actions, as real X input.
-    void Perform(const Step& step) {
-        constexpr Desktop::Modifiers shift{.Shift = true}, ctrl{.Control = true};
-        switch (step.Do) {
-            case Action::Click:
-                return desktop_.Click(Control(step.On));
-            case Action::Tab:
-                return desktop_.PressKey(XK_Tab);
-            case Action::ShiftTab:
-                return desktop_.PressKey(XK_Tab, shift);
-            case Action::CtrlTab:
-                return desktop_.PressKey(XK_Tab, ctrl);
-            case Action::Space:
-                return desktop_.PressKey(XK_space);
-            case Action::Enter:
-                return desktop_.PressKey(XK_Return);
-            case Action::Up:
-                return desktop_.PressKey(XK_Up);
-            case Action::Down:
-                return desktop_.PressKey(XK_Down);
-            case Action::CtrlUp:
-                return desktop_.PressKey(XK_Up, ctrl);
-            case Action::CtrlDown:
-                return desktop_.PressKey(XK_Down, ctrl);
-            case Action::CtrlLeft:
-                return desktop_.PressKey(XK_Left, ctrl);
-            case Action::CtrlRight:
-                return desktop_.PressKey(XK_Right, ctrl);
-        }
-    }
-
-    Desktop desktop_;
-    std::unique_ptr<Process> program_;
-    Accessible application_, form_, disable_, enable_, group_, blue_, red_;
-    Window window_ = 0;
+    Accessible disable_, enable_, group_, blue_, red_;
 };
 
 TEST_F(MainWindow, OpensAtItsPlaceWithItsSizeAndCaption) {
@@ -248,18 +157,16 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     ASSERT_TRUE(WaitUntil([&] { return form_.Has(ATSPI_STATE_ACTIVE); })) << "ours was not activated again";
     EXPECT_TRUE(FocusReaches(red_));
     EXPECT_EQ(State(), EnabledRed);
-    desktop_.RequestClose(desktop_.FindWindow(other.Id(), std::string(FormCaption)));
-    other.WaitForExit(5s);
+    desktop_.CloseAndWait(other, desktop_.FindWindow(other.Id(), FormCaption));
 }
 
-TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) { PlayClosing(*this); }
+TEST_F(MainWindow, ClosingEndsTheProcessWithStatusZero) {
+    cases::PlayClosing(*this, Step{Action::Click, Red, EnabledRed});
+}
 
-class MainWindowScenario : public MainWindow, public ::testing::WithParamInterface<Scenario> {};
-
-TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios),
-                         [](const auto& info) { return std::string(info.param.Name); });
+class MainWindowScenario : public cases::ScenarioTest<MainWindow, decltype(Scenarios)> {};
+TEST_P(MainWindowScenario, ShowsWhatEachStepLeadsTo) { cases::PlayScenario(*this, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowScenario, ::testing::ValuesIn(Scenarios), cases::ScenarioName);
 
 }  // namespace
 }  // namespace native

@@ -4,13 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "colours_cases.h"
 #include "desktop.h"
-#include "scenario.h"
+#include "program_window.h"
+#include "scenario_test.h"
 
 namespace blackbox {
 namespace {
@@ -19,37 +18,16 @@ using namespace colours_cases;
 using ::testing::AnyOf;
 using ::testing::ElementsAre;
 
-std::wstring Wide(std::string_view text) { return {text.begin(), text.end()}; }
-std::string Narrow(const std::wstring& text) { return {text.begin(), text.end()}; }
-
-std::vector<std::wstring> Texts(const std::vector<HWND>& windows) {
-    std::vector<std::wstring> texts;
-    for (HWND window : windows)
-        texts.push_back(Text(window));
-    return texts;
-}
-
-LONG ButtonType(HWND window) { return GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK; }
-
-class ColoursWindow : public ::testing::Test {
+class ColoursWindow : public ProgramWindow<ColoursWindow> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Process>(ProgramPath("COLOURS_EXE"));
-        form_ = WaitForTopLevelWindow(program_->Id(), L"", Wide(FormCaption));
-        ASSERT_NE(form_, nullptr) << "no window captioned Colours appeared";
+        ASSERT_TRUE(Open("COLOURS_EXE", FormCaption));
         for (std::size_t i = 0; i < Choices.size(); ++i)
             choices_[i] = FindDescendant(form_, Wide(Choices[i]));
         show_ = FindDescendant(form_, Wide(ShowButton));
         clear_ = FindDescendant(form_, Wide(ClearButton));
-        ASSERT_TRUE(choices_[0] && choices_[1] && choices_[2] && show_ && clear_) << "a control is missing";
+        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], show_, clear_}));
         group_ = GetParent(choices_[0]);
-    }
-
-    void TearDown() override {
-        if (program_->Running() && IsWindow(form_)) {
-            PostMessageW(form_, WM_CLOSE, 0, 0);
-            program_->WaitForExit(5s);
-        }
     }
 
 public:
@@ -61,56 +39,12 @@ public:
         return seen;
     }
 
-    ::testing::AssertionResult Reaches(const Shown& expected) const {
-        if (WaitUntil([&] { return State() == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected " << expected << ", still " << State();
-    }
-
-    ::testing::AssertionResult FocusReaches(HWND expected) const {
-        if (WaitUntil([&] { return IsWithin(FocusedWindow(form_), expected); }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the focus did not reach " << Narrow(Text(expected))
-                                             << "; it is on " << Narrow(Text(FocusedWindow(form_)));
-    }
-
-    HWND Control(std::string_view caption) const {
-        for (HWND control : {choices_[0], choices_[1], choices_[2], show_, clear_})
-            if (Text(control) == Wide(caption)) return control;
-        throw std::invalid_argument("no control " + std::string(caption));
-    }
-
-    void Perform(const Step& step) const {
-        switch (step.Do) {
-            case Action::Click:
-                return Click(Control(step.On));
-            case Action::Tab:
-                return PressKey(VK_TAB);
-            case Action::ShiftTab:
-                return PressKey(VK_TAB, true);
-            case Action::Space:
-                return PressKey(VK_SPACE);
-            case Action::Enter:
-                return PressKey(VK_RETURN);
-            case Action::Up:
-                return PressKey(VK_UP);
-            case Action::Down:
-                return PressKey(VK_DOWN);
-        }
-    }
-
-    std::unique_ptr<Process> program_;
-    HWND form_ = nullptr, group_ = nullptr, show_ = nullptr, clear_ = nullptr;
+    HWND group_ = nullptr, show_ = nullptr, clear_ = nullptr;
     HWND choices_[3] = {};
 };
 
 TEST_F(ColoursWindow, OpensAtItsPlaceWithItsCaptionAndGreenChosen) {
-    const RECT window = ScreenRect(form_);
-    EXPECT_EQ(window.left, FormLeft);
-    EXPECT_EQ(window.top, FormTop);
-    RECT client{};
-    GetClientRect(form_, &client);
-    EXPECT_EQ(client.right, ClientWidth);
-    EXPECT_EQ(client.bottom, ClientHeight);
+    EXPECT_EQ(PlacementOf(form_), (Placement{FormLeft, FormTop, ClientWidth, ClientHeight}));
     EXPECT_EQ(State(), AtStart);
     EXPECT_EQ(VisibleTopLevelWindows(program_->Id()).size(), 1u) << "another window or dialog is shown";
 }
@@ -139,12 +73,9 @@ TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherAndTheButtons) 
     }
 }
 
-class ColoursWindowScenario : public ColoursWindow, public ::testing::WithParamInterface<Scenario> {};
-
-TEST_P(ColoursWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Table, ColoursWindowScenario, ::testing::ValuesIn(Scenarios),
-                         [](const auto& info) { return std::string(info.param.Name); });
+class ColoursWindowScenario : public cases::ScenarioTest<ColoursWindow, decltype(Scenarios)> {};
+TEST_P(ColoursWindowScenario, ShowsWhatEachStepLeadsTo) { cases::PlayScenario(*this, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, ColoursWindowScenario, ::testing::ValuesIn(Scenarios), cases::ScenarioName);
 
 }  // namespace
 }  // namespace blackbox

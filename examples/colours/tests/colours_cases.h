@@ -8,9 +8,10 @@
 #include <array>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "cases_common.h"
 
 namespace colours_cases {
 
@@ -49,27 +50,12 @@ inline std::ostream& operator<<(std::ostream& out, const Shown& s) {
 
 inline constexpr Shown AtStart{Green, FormCaption};
 
-// One thing the user does: a click on the control with this caption, or a key.
-enum class Action { Click, Tab, ShiftTab, Space, Enter, Up, Down };
-
-// An action and what the window must show after it, the control that must
-// hold the focus, or both. Input is handled in order, so once a later step
-// shows its effect, the steps before it have been handled too: a step that
-// shows what was there already is proven by the one after it.
-struct Step {
-    Action Do;
-    std::string_view On = {};
-    std::optional<Shown> Then = {};
-    std::string_view Focus = {};
-};
-
-struct Scenario {
-    std::string_view Name;
-    // The focus as the window opens, before the first step.
-    std::string_view StartFocus;
-    std::span<const Step> Steps;
-    friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.Name; }
-};
+// The table's words (cases_common.h), with what the window shows as what a
+// step shows. A step that shows what was there already is proven by the one
+// after it.
+using cases::Action;
+using Step = cases::Step<Shown>;
+using Scenario = cases::Scenario<Shown>;
 
 namespace steps {
 using enum Action;
@@ -111,9 +97,10 @@ inline constexpr Step TheKeyboardDoesTheSame[] = {
 
 inline constexpr Scenario Scenarios[] = {
     // The group is the first stop, and its chosen choice takes the focus.
-    {"ShowPutsTheChosenColourInTheCaption", Green, steps::ShowPutsTheChoiceInTheCaption},
-    {"ClearTakesTheChoiceAwayAndGivesTheCaptionBack", Green, steps::ClearTakesTheChoiceAndTheCaptionBack},
-    {"TheKeyboardChoosesShowsAndClears", Green, steps::TheKeyboardDoesTheSame},
+    {"ShowPutsTheChosenColourInTheCaption", Green, steps::ShowPutsTheChoiceInTheCaption, AtStart},
+    {"ClearTakesTheChoiceAwayAndGivesTheCaptionBack", Green, steps::ClearTakesTheChoiceAndTheCaptionBack,
+     AtStart},
+    {"TheKeyboardChoosesShowsAndClears", Green, steps::TheKeyboardDoesTheSame, AtStart},
 };
 
 }  // namespace colours_cases

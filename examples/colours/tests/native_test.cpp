@@ -1,17 +1,15 @@
 // The native program's window, seen through the accessibility bus and driven
 // with real X input, case by case from the table the Wine suite reads too.
 
-#include <X11/keysym.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "colours_cases.h"
 #include "desktop.h"
-#include "scenario.h"
+#include "program_window.h"
+#include "scenario_test.h"
 
 namespace native {
 namespace {
@@ -19,29 +17,10 @@ namespace {
 using namespace colours_cases;
 using ::testing::ElementsAre;
 
-std::vector<std::string> Names(const std::vector<Accessible>& objects) {
-    std::vector<std::string> names;
-    for (const Accessible& object : objects)
-        names.push_back(object.Name());
-    return names;
-}
-
-std::vector<AtspiRole> Roles(const std::vector<Accessible>& objects) {
-    std::vector<AtspiRole> roles;
-    for (const Accessible& object : objects)
-        roles.push_back(object.Role());
-    return roles;
-}
-
-class ColoursWindow : public ::testing::Test {
+class ColoursWindow : public ProgramWindow<ColoursWindow> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Process>(ProgramPath("COLOURS_EXE"));
-        application_ = WaitForApplication(program_->Id());
-        ASSERT_TRUE(application_) << "the program did not appear on the accessibility bus";
-        ASSERT_TRUE(WaitUntil([&] {
-            return (form_ = FindDescendant(application_, FormCaption, ATSPI_ROLE_FRAME));
-        })) << "no window named Colours appeared";
+        ASSERT_TRUE(Open("COLOURS_EXE", FormCaption));
         // The group has no name: it is the form's child that holds the choices.
         for (const Accessible& child : form_.Children())
             if (FindDescendant(child, Red, ATSPI_ROLE_RADIO_BUTTON)) group_ = child;
@@ -49,17 +28,8 @@ protected:
             choices_[i] = FindDescendant(group_, Choices[i], ATSPI_ROLE_RADIO_BUTTON);
         show_ = FindDescendant(form_, ShowButton, ATSPI_ROLE_PUSH_BUTTON);
         clear_ = FindDescendant(form_, ClearButton, ATSPI_ROLE_PUSH_BUTTON);
-        ASSERT_TRUE(group_ && choices_[0] && choices_[1] && choices_[2] && show_ && clear_)
-            << "a control is missing";
-        window_ = desktop_.FindWindow(program_->Id(), std::string(FormCaption));
-        ASSERT_NE(window_, 0u) << "no X window titled Colours";
-    }
-
-    void TearDown() override {
-        if (program_->Running()) {
-            desktop_.RequestClose(window_);
-            program_->WaitForExit(5s);
-        }
+        ASSERT_TRUE(group_) << "a control is missing";
+        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], show_, clear_}));
     }
 
 public:
@@ -71,47 +41,8 @@ public:
         return seen;
     }
 
-    ::testing::AssertionResult Reaches(const Shown& expected) const {
-        if (WaitUntil([&] { return State() == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected " << expected << ", still " << State();
-    }
-
-    ::testing::AssertionResult FocusReaches(const Accessible& expected) const {
-        if (WaitUntil([&] { return HoldsFocus(expected); })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the focus did not reach \"" << expected.Name()
-                                             << "\"; it is on \"" << FocusedDescendant(form_).Name() << "\"";
-    }
-
-    const Accessible& Control(std::string_view caption) const {
-        for (const Accessible* control : {&choices_[0], &choices_[1], &choices_[2], &show_, &clear_})
-            if (control->Name() == caption) return *control;
-        throw std::invalid_argument("no control " + std::string(caption));
-    }
-
-    void Perform(const Step& step) {
-        switch (step.Do) {
-            case Action::Click:
-                return desktop_.Click(Control(step.On));
-            case Action::Tab:
-                return desktop_.PressKey(XK_Tab);
-            case Action::ShiftTab:
-                return desktop_.PressKey(XK_Tab, {.Shift = true});
-            case Action::Space:
-                return desktop_.PressKey(XK_space);
-            case Action::Enter:
-                return desktop_.PressKey(XK_Return);
-            case Action::Up:
-                return desktop_.PressKey(XK_Up);
-            case Action::Down:
-                return desktop_.PressKey(XK_Down);
-        }
-    }
-
-    Desktop desktop_;
-    std::unique_ptr<Process> program_;
-    Accessible application_, form_, group_, show_, clear_;
+    Accessible group_, show_, clear_;
     Accessible choices_[3];
-    Window window_ = 0;
 };
 
 TEST_F(ColoursWindow, OpensAtItsPlaceWithItsCaptionAndGreenChosen) {
@@ -141,12 +72,9 @@ TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherAndTheButtons) 
     }
 }
 
-class ColoursWindowScenario : public ColoursWindow, public ::testing::WithParamInterface<Scenario> {};
-
-TEST_P(ColoursWindowScenario, ShowsWhatEachStepLeadsTo) { PlayScenario(*this, GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Table, ColoursWindowScenario, ::testing::ValuesIn(Scenarios),
-                         [](const auto& info) { return std::string(info.param.Name); });
+class ColoursWindowScenario : public cases::ScenarioTest<ColoursWindow, decltype(Scenarios)> {};
+TEST_P(ColoursWindowScenario, ShowsWhatEachStepLeadsTo) { cases::PlayScenario(*this, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, ColoursWindowScenario, ::testing::ValuesIn(Scenarios), cases::ScenarioName);
 
 }  // namespace
 }  // namespace native
