@@ -131,10 +131,13 @@ function(_cl_add_host_tools_project)
       list(APPEND build_targets --target ${target})
     endforeach()
   endif()
+  # No tests there: the tree reads CL_BUILD_TESTS, a program BUILD_TESTING,
+  # so each leaves the other unused.
   ExternalProject_Add(cl_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CL_HOST_TOOLS_DIR}
-    CMAKE_ARGS -DCL_HOST_TOOLS_ONLY=ON -DCL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    CMAKE_ARGS --no-warn-unused-cli -DCL_HOST_TOOLS_ONLY=ON -DCL_BUILD_TESTS=OFF -DBUILD_TESTING=OFF
+               -DCMAKE_BUILD_TYPE=Release
                -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_CXX_COMPILER=c++ ${CL_HOST_TOOLS_CMAKE_ARGS}
     BUILD_COMMAND ${CMAKE_COMMAND} --build . ${build_targets}
     BUILD_ALWAYS ON
