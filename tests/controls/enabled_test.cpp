@@ -240,6 +240,27 @@ TEST_F(WindowTest, ArrowKeysSkipAChoiceThatCannotTakeTheFocus) {
     EXPECT_EQ(Focused(), &Choice(1));
 }
 
+// From the middle of three, so that neither way wraps round to the other.
+TEST_F(WindowTest, RightAndDownChooseTheNextChoiceLeftAndUpThePrevious) {
+    group->Items().SetStrings({"Blue", "Red", "Green"});
+    const struct {
+        const char* Name;
+        NavigationKey Key;
+        int Next;
+    } keys[] = {
+        {"Right", NavigationKey::Right, 2},
+        {"Down", NavigationKey::Down, 2},
+        {"Left", NavigationKey::Left, 0},
+        {"Up", NavigationKey::Up, 0},
+    };
+    for (const auto& [name, key, next] : keys) {
+        Choice(1).Click();
+        Focused()->PressKey(key);
+        EXPECT_EQ(group->ItemIndex(), next) << name;
+        EXPECT_EQ(Focused(), &Choice(next)) << name;
+    }
+}
+
 TEST_F(WindowTest, ChoosingAChoiceRaisesTheGroupsOnClick) {
     std::vector<TObject*> senders;
     group->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
@@ -248,9 +269,15 @@ TEST_F(WindowTest, ChoosingAChoiceRaisesTheGroupsOnClick) {
     Focused()->PressKey(NavigationKey::Up);  // the arrow keys choose too
     EXPECT_THAT(senders, ElementsAre(group, group));
     EXPECT_EQ(group->ItemIndex(), 0);
+    // A click on the chosen choice is a click all the same.
+    Choice(0).Click();
+    EXPECT_THAT(senders, ElementsAre(group, group, group));
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_TRUE(Choice(0).Checked());
+    EXPECT_FALSE(Choice(1).Checked());
     // A selection made by code is no click.
     group->SetItemIndex(1);
-    EXPECT_EQ(senders.size(), 2u);
+    EXPECT_EQ(senders.size(), 3u);
 }
 
 TEST_F(WindowTest, ClicksOnTheFormAndOnTheGroupsFrameRaiseTheirOnClick) {

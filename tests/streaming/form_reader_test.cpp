@@ -282,6 +282,30 @@ TEST_F(ReaderTest, SetsPropertiesOfEachType) {
     EXPECT_FALSE(form.Button2->OnClick);
 }
 
+// Each object's dotted names reach its own nested object, also when the
+// object before it gave the same path last.
+TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
+    const std::string text = InForm(
+        "  object Button1: TWidget\n    Spacing.Gap = 1\n    Spacing.Layout = lyRows\n  end\n"
+        "  object Button2: TWidget\n    Spacing.Gap = 2\n  end\n"
+        "  object Loose: TFancyWidget\n    Spacing.Layout = lyColumns\n  end\n");
+    const std::function<void(TTestForm&)> reads[] = {
+        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
+        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
+    };
+    for (const auto& read : reads) {
+        TTestForm form;
+        read(form);
+        auto& loose = static_cast<TWidget&>(form.Components(2));
+        EXPECT_EQ(form.Button1->Spacing().Gap, 1);
+        EXPECT_EQ(form.Button1->Spacing().Layout, TLayout::lyRows);
+        EXPECT_EQ(form.Button2->Spacing().Gap, 2);
+        EXPECT_EQ(form.Button2->Spacing().Layout, TLayout::lyNone);
+        EXPECT_EQ(loose.Spacing().Gap, 0);
+        EXPECT_EQ(loose.Spacing().Layout, TLayout::lyColumns);
+    }
+}
+
 TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     TTestForm form;
     ReadComponent(Stream(InForm("  object Button1: TWidget\n"
@@ -690,6 +714,60 @@ TEST_F(ReaderTest, DuplicateNameIsRejected) {
     std::string message =
         ReadError<EReadError>(InForm("  object Button1: TWidget\n  end\n  object Button1: TWidget\n  end\n"));
     EXPECT_THAT(message, HasSubstr("Button1 already exists"));
+}
+
+// Names are unique among all the root owns, whatever their case: the check
+// and the reading of a stream both refuse the second one before anything
+// is made of it, and say that its name is what is wrong.
+TEST_F(ReaderTest, ANameGivenAgainInAnotherCaseIsRejected) {
+    classes.Register(TTestForm::StaticClass());
+    struct Case {
+        std::string Text;
+        const char* Message;     // from the check, and from a stream up to its offset
+        std::size_t MadeBefore;  // components made before the duplicate
+    };
+    const Case cases[] = {
+        {InForm("  object Button1: TWidget\n  end\n  object BUTTON1: TWidget\n  end\n"),
+         "A component named BUTTON1 already exists (in Form1.BUTTON1", 1},
+        // Its field could not hold a TBox either, but the name is the fault.
+        {InForm("  object Button1: TWidget\n  end\n  object button1: TBox\n  end\n"),
+         "A component named button1 already exists (in Form1.button1", 1},
+        {InForm("  object Button1: TWidget\n  end\n  object Box1: TBox\n"
+                "    object BUTTON1: TWidget\n    end\n  end\n"),
+         "A component named BUTTON1 already exists (in Form1.Box1.BUTTON1", 2},
+    };
+    // The duplicate is the last object of each text.
+    auto last = [](const FormObject& tree) {
+        const FormObject* object = &tree;
+        while (!object->Children.empty())
+            object = &object->Children.back();
+        return *object;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const FormObject parsed = ParseFormText(c.Text, "test.form");
+        const FormObject duplicate = last(parsed);
+        try {
+            CheckFormDescription(parsed, classes, "test.form");
+            ADD_FAILURE() << "accepted by the check";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), "test.form:" + std::to_string(duplicate.Line) + ":" +
+                                           std::to_string(duplicate.Column) + ": error: " + c.Message + ")");
+        }
+
+        const std::vector<std::byte> stream = Stream(c.Text);
+        const std::size_t offset = last(ReadFormStream(stream)).Offset;
+        TTestForm form;
+        try {
+            ReadComponent(stream, form, classes);
+            ADD_FAILURE() << "accepted from a stream";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(),
+                      std::string(c.Message) + ", at byte offset " + std::to_string(offset) + ")");
+        }
+        EXPECT_EQ(form.ComponentCount(), c.MadeBefore);
+        EXPECT_EQ(form.Button1, &form.Components(0));
+    }
 }
 
 // The stream is bound as it is read: what came before the damage stands,

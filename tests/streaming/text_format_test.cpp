@@ -111,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "properties come first"},
         SyntaxErrorCase{"InvalidUtf8InQuotes", "object A: TA\n  Caption = 'a\xC3('\nend\n", 2, 15,
                         "not valid UTF-8"},
+        // A UTF-8 character is one column, however many bytes it takes: 'Привет' is six.
+        SyntaxErrorCase{
+            "ErrorAfterNonAsciiText",
+            "object A: TA\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82';\nend\n", 2, 21,
+            "unexpected character ';'"},
+        SyntaxErrorCase{
+            "InvalidUtf8AfterNonAsciiText",
+            "object A: TA\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\xC3('\nend\n", 2, 20,
+            "not valid UTF-8"},
         SyntaxErrorCase{"SurrogateCharCode", "object A: TA\n  Caption = #55296\nend\n", 2, 13,
                         "not a Unicode character"},
         SyntaxErrorCase{"UnknownNumberSuffix", "object A: TA\n  Size = 1.5q\nend\n", 2, 10, "(s single"},
