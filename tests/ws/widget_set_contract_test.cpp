@@ -496,13 +496,14 @@ TEST_F(WidgetSetContract, TellsTheScreensSize) {
 }
 
 // The icon comes as images; no image, or none that is a picture, makes no icon.
-TEST_F(WidgetSetContract, TakesNoIconWithoutAPicture) {
+TEST_F(WidgetSetContract, TakesNoIconOfNoImages) { EXPECT_FALSE(Widgets().SetApplicationIcon({})); }
+
+TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
+    if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
     const std::string notAPicture(64, 'x');
     const cl::IconImage damaged{
         .Width = 16, .Height = 16, .BitCount = 32, .Bytes = std::as_bytes(std::span(notAPicture))};
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
-    EXPECT_FALSE(Widgets().SetApplicationIcon({}));
-    if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
     EXPECT_FALSE(Widgets().SetApplicationIcon(std::span(&damaged, 1)));
     EXPECT_FALSE(Driver().ShowsIcon(*form));
 }
