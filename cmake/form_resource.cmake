@@ -19,7 +19,7 @@ function(add_form_resource target form)
     set(attached ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}/${stem}_form.cpp)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target})
     set(option --cpp)
-    target_link_libraries(${target} PRIVATE cl_ws)
+    target_link_libraries(${target} PRIVATE cl_runtime)
   endif()
   set(check)
   set(checker)
@@ -42,7 +42,8 @@ endfunction()
 
 # add_embedded_resource(<target> DATA|ICON <name> <file>)
 # Embeds <file> in <target> as the resource <name>, found through
-# cl::FindEmbeddedResource; for executables without resources of their own.
+# cl::FindEmbeddedResource (runtime/embedded_resources.h), which the process
+# services answer from; for executables without resources of their own.
 function(add_embedded_resource target type name file)
   get_filename_component(file ${file} ABSOLUTE)
   string(TOLOWER ${type} kind)
@@ -55,5 +56,5 @@ function(add_embedded_resource target type name file)
     COMMENT "Embedding ${name} in ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
-  target_link_libraries(${target} PRIVATE cl_ws)
+  target_link_libraries(${target} PRIVATE cl_runtime)
 endfunction()

@@ -14,6 +14,7 @@
 #include "core/exceptions.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
+#include "runtime/test_process_services.h"
 #include "unit1.h"
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"
@@ -33,6 +34,9 @@ cl::HeadlessWidgetSet& StartedWidgetSet() {
     }();
     return widgets;
 }
+
+// Where the input stands in for the executable's description.
+cl::TestProcessServices services;
 
 void Collect(cl::HeadlessWidget& widget, std::vector<cl::HeadlessWidget*>& out) {
     out.push_back(&widget);
@@ -57,7 +61,7 @@ void UseWindow(cl::HeadlessWidgetSet& widgets) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& widgets = StartedWidgetSet();
     const auto* bytes = reinterpret_cast<const std::byte*>(data);
-    widgets.DataResources["TFORM1"].assign(bytes, bytes + size);
+    services.DataResources["TFORM1"].assign(bytes, bytes + size);
     // An application of its own per input: it owns and frees the window.
     cl::TApplication application;
     application.Initialize();

@@ -72,4 +72,19 @@ private:
     std::string propertyName_;
 };
 
+// A failure of the system under a widget set, as a window it cannot
+// create. The message carries the system's own text; its error code (a
+// Win32 DWORD, 0 where the system gives none) stays for telling
+// failures apart.
+class EWidgetSetError : public Exception {
+public:
+    explicit EWidgetSetError(std::string message, std::uint32_t errorCode = 0)
+        : Exception(std::move(message)), errorCode_(errorCode) {}
+
+    std::uint32_t ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    std::uint32_t errorCode_;
+};
+
 }  // namespace cl

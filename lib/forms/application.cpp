@@ -4,6 +4,7 @@
 #include "forms/screen.h"
 #include "runtime/backtrace.h"
 #include "runtime/module.h"
+#include "runtime/process_services.h"
 #include "ws/widget_set_global.h"
 
 namespace cl {
@@ -40,7 +41,8 @@ void TApplication::Initialize() {
     if (!HasWidgetSet()) throw EInvalidOperation("No widget set is in place: link the Interfaces module");
     CurrentWidgetSet().Initialize();
     if (Screen) Screen->Refresh();
-    hasIcon_ = CurrentWidgetSet().LoadApplicationIcon("MAINICON");
+    const std::vector<IconImage> icon = CurrentProcessServices().FindIconGroup("MAINICON");
+    hasIcon_ = !icon.empty() && CurrentWidgetSet().SetApplicationIcon(icon);
 }
 
 void TApplication::Run() {
@@ -57,8 +59,7 @@ void TApplication::Run() {
 }
 
 std::string TApplication::Title() const {
-    if (!title_.empty() || !HasWidgetSet()) return title_;
-    return CurrentWidgetSet().ExecutableTitle();
+    return title_.empty() ? CurrentProcessServices().ExecutableTitle() : title_;
 }
 
 std::string ErrorBoxText(std::string message) {
@@ -72,11 +73,10 @@ void TApplication::HandleException(std::exception_ptr error) {
     // Without a widget set there is no box to show; the error, which may be
     // that very lack, still has to reach the user.
     if (!HasWidgetSet()) return PrintError(error);
-    WidgetSet& widgets = CurrentWidgetSet();
-    widgets.DebugOutput("Error: " + message + "\n" + FormatBacktrace(frames));
+    CurrentProcessServices().DebugOutput("Error: " + message + "\n" + FormatBacktrace(frames));
     // Cancel ends the program as a failure, so that whatever started it
     // does not take it for a success.
-    if (widgets.ShowErrorBox(Title(), ErrorBoxText(message)) == ErrorBoxAnswer::Cancel)
+    if (CurrentWidgetSet().ShowErrorBox(Title(), ErrorBoxText(message)) == ErrorBoxAnswer::Cancel)
         Halt(UnhandledErrorStatus);
 }
 

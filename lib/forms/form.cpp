@@ -6,8 +6,8 @@
 #include "core/class_registry.h"
 #include "core/exceptions.h"
 #include "forms/application.h"
+#include "runtime/process_services.h"
 #include "streaming/form_reader.h"
-#include "ws/widget_set_global.h"
 
 namespace cl {
 
@@ -31,7 +31,7 @@ ClassTable TForm::Table() {
 
 void TForm::ReadDescription() {
     if (&ClassInfo() == &TForm::StaticClass()) return;
-    const auto stream = CurrentWidgetSet().FindDataResource(FormResourceName(ClassName()));
+    const auto stream = CurrentProcessServices().FindDataResource(FormResourceName(ClassName()));
     if (!stream) {
         if (!RequireDerivedFormResource) return;
         throw EResNotFound("Form resource " + std::string(ClassName()) +

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/icon_image.h"
 #include "ws/geometry.h"
 
 namespace cl {
@@ -52,6 +53,10 @@ struct WidgetSpec {
 
 // One native window. Its owner (a control) destroys it, which destroys the
 // native window.
+//
+// What every widget does stays pure, so that a widget set that forgets one
+// does not build. A method has a default only where doing nothing is right
+// for some kinds of widget: those kinds leave it undone.
 class NativeWidget {
 public:
     virtual ~NativeWidget() = default;
@@ -64,9 +69,11 @@ public:
     virtual void SetText(std::string_view text) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
-    // A new widget is unchecked.
-    virtual void SetChecked(bool checked) = 0;
-    virtual void SetFocus() = 0;
+    // A new widget is unchecked. Widgets with no check mark ignore it.
+    virtual void SetChecked(bool /*checked*/) {}
+    // The library focuses only widgets that can take the focus, so one that
+    // never does (a group box) leaves this undone.
+    virtual void SetFocus() {}
     // Places this widget directly after `previous` among its siblings, which
     // is the order keyboard navigation follows; null puts it first.
     virtual void PlaceAfter(NativeWidget* previous) = 0;
@@ -74,12 +81,39 @@ public:
 
 enum class ErrorBoxAnswer { Ok, Cancel };
 
+// What a widget set can show or do beyond what every widget set does. Tests
+// check each only on a widget set that claims it, and report the checks the
+// others cannot make as skipped.
+struct WidgetSetCapabilities {
+    // Forms show the application's icon, in their title bar and the task bar.
+    bool ApplicationIcon = false;
+    // Widgets are windows of a window system, whose lives can end apart from
+    // their owners': a parent window takes its children's with it, and the
+    // system's own handling of a close request ends a form's.
+    bool NativeWindows = false;
+    // Input comes from the system's keyboard and mouse, as a user's: any
+    // key, not only the navigation keys.
+    bool UserInput = false;
+    // The error box is one a user reads and answers: an error icon, the
+    // text, OK and Cancel.
+    bool NativeErrorBox = false;
+};
+
 // The native side of the library: one per process, chosen at start-up.
+//
+// As with NativeWidget, only what a widget set may leave undone has a
+// default: preparing nothing, and claiming no capability. None can do
+// without widgets, an event loop, the screen's size or an error box, whose
+// doing nothing would lose the error: those stay pure.
 class WidgetSet {
 public:
     virtual ~WidgetSet() = default;
 
-    virtual void Initialize() = 0;
+    // Nothing to prepare by default; a widget set that must meet its system
+    // first does it here.
+    virtual void Initialize() {}
+    // None by default: a widget set claims only what it does.
+    virtual WidgetSetCapabilities Capabilities() const { return {}; }
     virtual std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) = 0;
 
     // Waits for one event and dispatches it. An error raised while it is
@@ -90,17 +124,14 @@ public:
 
     virtual ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) = 0;
 
-    // A named binary resource of the executable (RCDATA), if it has one.
-    virtual std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) = 0;
-    // Sets the application's icon from an icon-group resource; false if the
-    // executable has none of that name.
-    virtual bool LoadApplicationIcon(std::string_view name) = 0;
+    // Makes the application's icon of these images of one icon (the process
+    // services find them), which new and existing forms show, each at the
+    // size its place needs. True if the widget set took them; none by
+    // default, for a widget set that shows no icons. The images are read
+    // during the call, not kept.
+    virtual bool SetApplicationIcon(std::span<const IconImage> /*images*/) { return false; }
 
-    // The executable's file name without folder and extension.
-    virtual std::string ExecutableTitle() = 0;
     virtual Rect ScreenBounds() = 0;
-    // The debugger channel, and standard error where there is one.
-    virtual void DebugOutput(std::string_view text) = 0;
 };
 
 }  // namespace cl

@@ -40,7 +40,10 @@ public:
     }
 
     cl::WidgetSet& Widgets() override { return widgets_; }
-    std::string ExpectedTitle() const override { return "win32_widget_set_contract"; }
+    std::string Name() const override { return "Win32"; }
+    cl::WidgetSetCapabilities CanCheck() const override {
+        return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
+    }
 
     void Click(cl::NativeWidget& widget, std::optional<Point> at) override {
         if (!at) return blackbox::Click(Of(widget));
@@ -86,7 +89,8 @@ public:
         user_.Thread = std::thread([this] {
             HWND box = blackbox::WaitForTopLevelWindow(GetCurrentProcessId(), L"#32770", L"");
             if (!box) return;
-            SeenErrorBox seen{cl::win32::Narrow(blackbox::Text(box)), {}, false, std::vector<std::string>{}};
+            SeenErrorBox seen;
+            seen.Title = cl::win32::Narrow(blackbox::Text(box));
             for (HWND child : blackbox::Children(box)) {
                 const std::wstring className = blackbox::ClassName(child);
                 if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
@@ -94,7 +98,7 @@ public:
                 else if (className == L"Static" && !blackbox::Text(child).empty())
                     seen.Text = cl::win32::Narrow(blackbox::NormalizedLines(blackbox::Text(child)));
                 else if (className == L"Button")
-                    seen.Buttons->push_back(cl::win32::Narrow(blackbox::Text(child)));
+                    seen.Buttons.push_back(cl::win32::Narrow(blackbox::Text(child)));
             }
             user_.Seen = seen;
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(user_.Button, BN_CLICKED),
@@ -133,13 +137,13 @@ public:
             texts.push_back(cl::win32::Narrow(blackbox::Text(child)));
         return texts;
     }
-    std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const override {
+    bool ShowsIcon(const cl::NativeWidget& form) const override {
         HWND window = Of(form);
         // As a taskbar finds it: the window's own icon, else its class's.
         return SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 ||
                GetClassLongPtrW(window, GCLP_HICON) != 0;
     }
-    std::optional<bool> Exists(const cl::NativeWidget& widget) const override {
+    bool Exists(const cl::NativeWidget& widget) const override {
         return Of(widget) != nullptr && IsWindow(Of(widget));
     }
 

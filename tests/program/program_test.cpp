@@ -4,8 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "controls/button.h"
 #include "controls/radio_group.h"
@@ -14,6 +16,7 @@
 #include "expected_status.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
+#include "runtime/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 #include "unit1.h"
@@ -68,22 +71,35 @@ class GlobalsLeftAsFound : public ::testing::EmptyTestEventListener {
     return printer;
 }();
 
-std::vector<std::byte> CompiledDescription() {
-    const std::string path = std::string(CL_SOURCE_DIR) + "/src/unit1.form";
-    std::ifstream file(path);
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    return WriteFormStream(ParseFormText(text.str(), path));
+    return text.str();
 }
 
-// What the headless "Interfaces" module is given for one run.
+std::vector<std::byte> CompiledDescription() {
+    const std::string path = std::string(CL_SOURCE_DIR) + "/src/unit1.form";
+    return WriteFormStream(ParseFormText(FileText(path), path));
+}
+
+std::vector<std::byte> ProgramIcon() {
+    const std::string file = FileText(std::string(CL_SOURCE_DIR) + "/res/radiogroup.ico");
+    const auto bytes = std::as_bytes(std::span(file));
+    return {bytes.begin(), bytes.end()};
+}
+
+// What the process services and the headless "Interfaces" module are given
+// for one run.
 struct Scenario {
     bool withDescription = true;
+    bool withIcon = true;
     std::vector<ErrorBoxAnswer> answers;
     std::function<void(HeadlessWidgetSet&)> afterCreate;  // runs after CreateForm
     std::vector<std::function<void(HeadlessWidgetSet&)>> events;
 };
 Scenario scenario;
+TestProcessServices* services = nullptr;
 HeadlessWidgetSet* widgets = nullptr;
 
 // What the widget set had seen when the program stopped, taken just before
@@ -91,13 +107,13 @@ HeadlessWidgetSet* widgets = nullptr;
 struct Outcome {
     std::vector<HeadlessWidgetSet::ShownBox> errorBoxes;
     std::size_t windowsLeft = 0;
+    std::string debugOutput;
 };
 Outcome outcome;
 
 void StartHeadless() {
     auto set = std::make_unique<HeadlessWidgetSet>();
     widgets = set.get();
-    if (scenario.withDescription) set->DataResources["TFORM1"] = CompiledDescription();
     set->ErrorBoxAnswers.assign(scenario.answers.begin(), scenario.answers.end());
     for (auto& event : scenario.events)
         set->Events.push_back([event] { event(*widgets); });
@@ -105,7 +121,7 @@ void StartHeadless() {
 }
 
 void StopHeadless() {
-    outcome = {widgets->ErrorBoxes, widgets->TopLevel().size()};
+    outcome = {widgets->ErrorBoxes, widgets->TopLevel().size(), services->DebugText};
     widgets = nullptr;
 }
 
@@ -120,10 +136,18 @@ void Main() {
     Application->Run();
 }
 
+// The executable's resources and name, as the build and the system give them.
 int RunScenario(Scenario s) {
     scenario = std::move(s);
+    TestProcessServices runServices;
+    services = &runServices;
+    runServices.Title = "radiogroup";
+    if (scenario.withDescription) runServices.DataResources["TFORM1"] = CompiledDescription();
+    if (scenario.withIcon) runServices.IconGroups["MAINICON"] = ProgramIcon();
     Form1 = nullptr;
-    return RunProgram({&HeadlessInterfaces, &Unit1}, Main);
+    const int status = RunProgram({&HeadlessInterfaces, &Unit1}, Main);
+    services = nullptr;
+    return status;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -216,10 +240,34 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         s.answers = {answer};
         EXPECT_EQ(RunScenario(std::move(s)), expected_status::FailedStartUp);
         ASSERT_EQ(outcome.errorBoxes.size(), 1u);
-        EXPECT_EQ(outcome.errorBoxes[0].Title, "headless");
+        // Titled after the executable; the debug output has the error and where it was raised.
+        EXPECT_EQ(outcome.errorBoxes[0].Title, "radiogroup");
         EXPECT_EQ(outcome.errorBoxes[0].Text, expected);
+        EXPECT_THAT(outcome.debugOutput, ::testing::StartsWith("Error: Form resource TForm1 not found."));
+        EXPECT_THAT(outcome.debugOutput, HasSubstr("\n  0x"));
         EXPECT_EQ(Form1, nullptr);
         EXPECT_EQ(outcome.windowsLeft, 0u);
+    }
+}
+
+// Initialize hands the icon group MAINICON to the widget set as its images;
+// an executable without one starts all the same, without an icon.
+TEST_F(ProgramTest, InitializeGivesTheWidgetSetTheProgramsIconAsImages) {
+    for (bool withIcon : {true, false}) {
+        Scenario s;
+        s.withIcon = withIcon;
+        std::vector<Size> given;
+        bool hasIcon = !withIcon;
+        s.afterCreate = [&](HeadlessWidgetSet& set) {
+            given = set.ApplicationIcon;
+            hasIcon = Application->HasIcon();
+        };
+        EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
+        EXPECT_EQ(hasIcon, withIcon);
+        const std::vector<Size> sizes = {{256, 256}, {128, 128}, {96, 96}, {64, 64},
+                                         {48, 48},   {32, 32},   {16, 16}};
+        EXPECT_EQ(given, withIcon ? sizes : std::vector<Size>{});
+        EXPECT_TRUE(outcome.errorBoxes.empty());
     }
 }
 
@@ -271,13 +319,14 @@ protected:
     }
     void TearDown() override { FreeWidgetSet(); }
     ProgramGlobals globals_;
+    TestProcessServices services;
     struct TOwner : TComponent {};
     TOwner owner;
     HeadlessWidgetSet* widgets = nullptr;
 };
 
 TEST_F(FormCreationTest, CreateReadsTheDescriptionAndCreateNewDoesNot) {
-    widgets->DataResources["TFORM1"] = CompiledDescription();
+    services.DataResources["TFORM1"] = CompiledDescription();
     TForm1& described = TForm::Create<TForm1>(owner);
     ASSERT_NE(described.Radiogroup1, nullptr);
     EXPECT_EQ(described.Radiogroup1->Owner(), &described);

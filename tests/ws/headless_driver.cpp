@@ -1,6 +1,8 @@
 // The contract's driver for the headless widget set: input goes through its
 // event queue, as a real system's input does.
 
+#include <stdexcept>
+
 #include "widget_set_driver.h"
 #include "ws/headless/headless_widget_set.h"
 
@@ -16,15 +18,12 @@ HeadlessWidget& Of(cl::NativeWidget& widget) { return static_cast<HeadlessWidget
 
 class HeadlessDriver final : public WidgetSetDriver {
 public:
-    HeadlessDriver() {
-        const std::string probe = "abc";
-        widgets_.DataResources["PROBE"] = {reinterpret_cast<const std::byte*>(probe.data()),
-                                           reinterpret_cast<const std::byte*>(probe.data() + probe.size())};
-        widgets_.IconGroups.push_back("MAINICON");
-    }
-
     cl::WidgetSet& Widgets() override { return widgets_; }
-    std::string ExpectedTitle() const override { return "headless"; }
+    std::string Name() const override { return "headless"; }
+    // It reads all there is in memory, but has no keys beyond navigation to press.
+    cl::WidgetSetCapabilities CanCheck() const override {
+        return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = false, .NativeErrorBox = true};
+    }
 
     // A headless widget has no children at a point: a click is on its own area.
     void Click(cl::NativeWidget& widget, std::optional<Point>) override {
@@ -33,8 +32,11 @@ public:
     void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) override {
         widgets_.Events.push_back([&widget, key] { Of(widget).PressKey(key); });
     }
-    // The headless widget set has navigation keys only.
-    void PressOtherKey(cl::NativeWidget&) override {}
+    // The headless widget set has navigation keys only; a check that needs
+    // another is skipped before it gets here.
+    void PressOtherKey(cl::NativeWidget&) override {
+        throw std::logic_error("the headless widget set takes navigation keys only");
+    }
     void RequestClose(cl::NativeWidget& form) override {
         widgets_.Events.push_back([&form] { Of(form).RequestClose(); });
     }
@@ -48,7 +50,8 @@ public:
     std::optional<SeenErrorBox> LastErrorBox() override {
         if (widgets_.ErrorBoxes.empty()) return std::nullopt;
         const auto& box = widgets_.ErrorBoxes.back();
-        return SeenErrorBox{box.Title, box.Text, std::nullopt, std::nullopt};
+        // Only recorded: no icon, no buttons.
+        return SeenErrorBox{.Title = box.Title, .Text = box.Text};
     }
 
     std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
@@ -65,9 +68,9 @@ public:
             texts.push_back(child->Text());
         return texts;
     }
-    std::optional<bool> ShowsIcon(const cl::NativeWidget&) const override { return std::nullopt; }
+    bool ShowsIcon(const cl::NativeWidget&) const override { return false; }
     // In memory, a widget is there until its owner destroys it.
-    std::optional<bool> Exists(const cl::NativeWidget&) const override { return std::nullopt; }
+    bool Exists(const cl::NativeWidget&) const override { return true; }
 
 private:
     cl::HeadlessWidgetSet widgets_;

@@ -39,7 +39,10 @@ Qt::Key QtKey(cl::NavigationKey key) {
 class QtDriver final : public WidgetSetDriver {
 public:
     cl::WidgetSet& Widgets() override { return widgets_; }
-    std::string ExpectedTitle() const override { return "qt_widget_set_contract"; }
+    std::string Name() const override { return "Qt"; }
+    cl::WidgetSetCapabilities CanCheck() const override {
+        return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
+    }
 
     void Click(cl::NativeWidget& widget, std::optional<Point> at) override {
         QWidget* native = Of(widget);
@@ -63,13 +66,14 @@ public:
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer, answer] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            seen_ = SeenErrorBox{box->windowTitle().toStdString(), box->text().toStdString(),
-                                 box->icon() == QMessageBox::Critical, std::vector<std::string>{}};
+            seen_ = SeenErrorBox{.Title = box->windowTitle().toStdString(),
+                                 .Text = box->text().toStdString(),
+                                 .ErrorIcon = box->icon() == QMessageBox::Critical};
             for (const auto which : {QMessageBox::Ok, QMessageBox::Cancel})
                 if (QAbstractButton* button = box->button(which))
-                    seen_->Buttons->push_back(button->text().remove('&').toStdString());
-            if (box->buttons().size() != qsizetype(seen_->Buttons->size()))
-                seen_->Buttons->push_back("another");
+                    seen_->Buttons.push_back(button->text().remove('&').toStdString());
+            if (box->buttons().size() != qsizetype(seen_->Buttons.size()))
+                seen_->Buttons.push_back("another");
             box->button(answer == cl::ErrorBoxAnswer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
             timer->deleteLater();
         });
@@ -103,12 +107,8 @@ public:
                 texts.push_back(button->text().toStdString());
         return texts;
     }
-    std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const override {
-        return !Of(form)->windowIcon().isNull();
-    }
-    std::optional<bool> Exists(const cl::NativeWidget& widget) const override {
-        return Of(widget) != nullptr;
-    }
+    bool ShowsIcon(const cl::NativeWidget& form) const override { return !Of(form)->windowIcon().isNull(); }
+    bool Exists(const cl::NativeWidget& widget) const override { return Of(widget) != nullptr; }
 
 private:
     cl::qt::QtWidgetSet widgets_;

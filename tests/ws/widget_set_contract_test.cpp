@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "runtime/process_services.h"
 #include "wait_until.h"
 #include "widget_set_driver.h"
 
@@ -19,6 +23,25 @@ using cl::NativeWidget;
 using cl::NavigationKey;
 using cl::Rect;
 using cl::WidgetKind;
+using Capabilities = cl::WidgetSetCapabilities;
+using Capability = bool Capabilities::*;
+
+// What a widget set with each capability does, and what a driver needs to
+// check it: the reasons a check is skipped give them.
+struct CapabilityCheck {
+    Capability Member;
+    std::string_view Does, Checks;
+};
+constexpr CapabilityCheck CapabilityChecks[] = {
+    {&Capabilities::ApplicationIcon, "show the application icon on a form",
+     "tell whether a form shows an icon"},
+    {&Capabilities::NativeWindows, "have native windows, which can end apart from their owners",
+     "tell whether a native window is still there"},
+    {&Capabilities::UserInput, "take keys other than the navigation keys",
+     "press a key other than a navigation key"},
+    {&Capabilities::NativeErrorBox, "show an error box with an error icon, OK and Cancel",
+     "read the icon and the buttons of an error box"},
+};
 
 // Everything a widget reports, in order.
 struct Recorder : cl::WidgetListener {
@@ -50,6 +73,17 @@ protected:
 
     cl::WidgetSet& Widgets() { return driver_->Widgets(); }
     WidgetSetDriver& Driver() { return *driver_; }
+
+    // Why a check that needs `capability` cannot be made here; nothing when it can.
+    std::optional<std::string> Unable(Capability capability) {
+        const CapabilityCheck& check =
+            *std::ranges::find(CapabilityChecks, capability, &CapabilityCheck::Member);
+        if (!(Widgets().Capabilities().*capability))
+            return Driver().Name() + " cannot " + std::string(check.Does);
+        if (!(Driver().CanCheck().*capability))
+            return "the " + Driver().Name() + " driver cannot " + std::string(check.Checks);
+        return std::nullopt;
+    }
 
     std::unique_ptr<NativeWidget> Make(WidgetKind kind, NativeWidget* parent, Rect bounds,
                                        std::string_view text = "", Recorder* listener = nullptr) {
@@ -301,11 +335,23 @@ TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves)
     }
     EXPECT_TRUE(otherEvents.Keys.empty());
     EXPECT_FALSE(Driver().Checked(*other));
+}
 
-    events.Keys.clear();
-    Driver().PressOtherKey(*choice);
+// The navigation key pressed after it shows that the other key went the
+// same way and was not taken for one.
+TEST_F(WidgetSetContract, OtherKeysAreNoNavigationKeys) {
+    if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    Show({form.get(), button.get()});
+    button->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
+    Driver().PressOtherKey(*button);
+    Driver().PressKey(*button, NavigationKey::Down);
+    ASSERT_TRUE(Pump([&] { return !events.Keys.empty(); }));
     Settle();
-    EXPECT_TRUE(events.Keys.empty());
+    EXPECT_EQ(events.Keys, std::vector<NavigationKey>{NavigationKey::Down});
 }
 
 TEST_F(WidgetSetContract, SiblingsFollowTheOrderTheLibraryGives) {
@@ -331,11 +377,17 @@ TEST_F(WidgetSetContract, TheErrorBoxShowsTheErrorAndReportsTheButtonPressed) {
         ASSERT_TRUE(seen.has_value()) << "no error box was shown";
         EXPECT_EQ(seen->Title, "Probe error");
         EXPECT_EQ(seen->Text, "Something failed.\n\nPress a button.");
-        EXPECT_NE(seen->ErrorIcon, std::optional<bool>(false)) << "the box shows no error icon";
-        if (seen->Buttons) {
-            EXPECT_EQ(*seen->Buttons, (std::vector<std::string>{"OK", "Cancel"}));
-        }
     }
+}
+
+TEST_F(WidgetSetContract, TheErrorBoxHasTheErrorIconAndOkAndCancel) {
+    if (const auto why = Unable(&Capabilities::NativeErrorBox)) GTEST_SKIP() << *why;
+    Driver().AnswerNextErrorBox(cl::ErrorBoxAnswer::Ok);
+    Widgets().ShowErrorBox("Probe error", "Something failed.");
+    const std::optional<SeenErrorBox> seen = Driver().LastErrorBox();
+    ASSERT_TRUE(seen.has_value()) << "no error box was shown";
+    EXPECT_TRUE(seen->ErrorIcon) << "the box shows no error icon";
+    EXPECT_EQ(seen->Buttons, (std::vector<std::string>{"OK", "Cancel"}));
 }
 
 TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
@@ -345,8 +397,27 @@ TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
     Driver().RequestClose(*form);
     ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
     EXPECT_EQ(events.CloseRequests, 1);
-    EXPECT_NE(Driver().Exists(*form), std::optional<bool>(false));
     EXPECT_EQ(Driver().Text(*form), "Probe");
+}
+
+// A close request leaves the form's window to the library, and a form's
+// window takes its children's with it, though their owners still hold them.
+TEST_F(WidgetSetContract, NativeWindowsEndWithTheirOwnersOrTheirParents) {
+    if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    Show({form.get(), group.get(), choice.get()});
+    Driver().RequestClose(*form);
+    ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
+    Settle();
+    EXPECT_TRUE(Driver().Exists(*form)) << "the close request ended the form's window";
+    EXPECT_TRUE(Driver().Exists(*choice));
+
+    form.reset();
+    EXPECT_FALSE(Driver().Exists(*group));
+    EXPECT_FALSE(Driver().Exists(*choice));
 }
 
 TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
@@ -407,7 +478,6 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
     auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     form.reset();
-    EXPECT_NE(Driver().Exists(*choice), std::optional<bool>(true));
     // Calls on the orphans do nothing rather than touch a dead window.
     choice->SetText("Red");
     choice->SetEnabled(false);
@@ -419,21 +489,35 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     EXPECT_NO_THROW(Widgets().ProcessMessages());
 }
 
-TEST_F(WidgetSetContract, ReadsTheExecutablesResourcesAndName) {
-    const auto probe = Widgets().FindDataResource("PROBE");
-    ASSERT_TRUE(probe.has_value());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(probe->data()), probe->size()), "abc");
-    EXPECT_EQ(Widgets().FindDataResource("TFORM1"), std::nullopt);
-
-    EXPECT_FALSE(Widgets().LoadApplicationIcon("NOSUCHICON"));
-    ASSERT_TRUE(Widgets().LoadApplicationIcon("MAINICON"));
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
-    EXPECT_NE(Driver().ShowsIcon(*form), std::optional<bool>(false));
-
-    EXPECT_EQ(Widgets().ExecutableTitle(), Driver().ExpectedTitle());
+TEST_F(WidgetSetContract, TellsTheScreensSize) {
     const Rect screen = Widgets().ScreenBounds();
     EXPECT_GT(screen.Width, 0);
     EXPECT_GT(screen.Height, 0);
+}
+
+// The icon comes as images; no image, or none that is a picture, makes no icon.
+TEST_F(WidgetSetContract, TakesNoIconOfNoImages) { EXPECT_FALSE(Widgets().SetApplicationIcon({})); }
+
+TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
+    if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
+    const std::string notAPicture(64, 'x');
+    const cl::IconImage damaged{
+        .Width = 16, .Height = 16, .BitCount = 32, .Bytes = std::as_bytes(std::span(notAPicture))};
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    EXPECT_FALSE(Widgets().SetApplicationIcon(std::span(&damaged, 1)));
+    EXPECT_FALSE(Driver().ShowsIcon(*form));
+}
+
+// Forms made before the icon was loaded take it, as do those made after.
+TEST_F(WidgetSetContract, FormsShowTheApplicationIcon) {
+    if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
+    auto before = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    EXPECT_FALSE(Driver().ShowsIcon(*before)) << "a form shows an icon before there is one";
+    // As the application hands it over: the images of the test binary's own icon.
+    ASSERT_TRUE(Widgets().SetApplicationIcon(cl::CurrentProcessServices().FindIconGroup("MAINICON")));
+    auto after = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    EXPECT_TRUE(Driver().ShowsIcon(*before));
+    EXPECT_TRUE(Driver().ShowsIcon(*after));
 }
 
 }  // namespace

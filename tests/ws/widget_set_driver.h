@@ -3,6 +3,14 @@
 // How the widget-set contract tests reach one widget set: the widget set
 // itself, the user's input as close to real as it can be made, and what the
 // native side shows. Each widget set's test binary defines MakeDriver().
+//
+// A check that needs more than every widget set does runs only where two
+// things hold. The widget set must claim the capability (WidgetSet::
+// Capabilities: what its native side shows or does), and the driver must be
+// able to check it (CanCheck: read back what the capability shows, or give
+// the input it takes). Elsewhere the check is skipped, with whichever of the
+// two is missing as its reason. The driver's answers are then always real
+// ones: a headless form shows no icon, so ShowsIcon says false.
 
 #include <chrono>
 #include <memory>
@@ -22,9 +30,8 @@ struct Point {
 // What the user read in an error box.
 struct SeenErrorBox {
     std::string Title, Text;
-    // Nothing where the widget set shows no box to look at.
-    std::optional<bool> ErrorIcon;
-    std::optional<std::vector<std::string>> Buttons;
+    bool ErrorIcon = false;
+    std::vector<std::string> Buttons = {};
 };
 
 class WidgetSetDriver {
@@ -32,15 +39,18 @@ public:
     virtual ~WidgetSetDriver() = default;
 
     virtual cl::WidgetSet& Widgets() = 0;
-    // What the widget set answers for the executable the tests run in.
-    virtual std::string ExpectedTitle() const = 0;
+    // The widget set's name, for the reasons of skipped checks.
+    virtual std::string Name() const = 0;
+    // Which of the capabilities this driver can check, whether or not its
+    // widget set has them.
+    virtual cl::WidgetSetCapabilities CanCheck() const = 0;
 
     // The user's input. Input may arrive later: tests pump until they see it.
     // A mouse click on the widget, at its centre or at `at`.
     virtual void Click(cl::NativeWidget& widget, std::optional<Point> at = std::nullopt) = 0;
     // A key pressed while `widget` has the focus.
     virtual void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) = 0;
-    // A key that navigates nowhere (a letter).
+    // A key that navigates nowhere (a letter); needs UserInput.
     virtual void PressOtherKey(cl::NativeWidget& widget) = 0;
     // The close box of a form's title bar.
     virtual void RequestClose(cl::NativeWidget& form) = 0;
@@ -63,12 +73,10 @@ public:
     virtual bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const = 0;
     // The texts of a widget's children, in the order of PlaceAfter.
     virtual std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const = 0;
-    // Whether the form shows the application icon; nothing if this widget
-    // set cannot tell.
-    virtual std::optional<bool> ShowsIcon(const cl::NativeWidget& form) const = 0;
-    // Whether the native window of a widget is still there; nothing if
-    // this widget set has no native windows.
-    virtual std::optional<bool> Exists(const cl::NativeWidget& widget) const = 0;
+    // Whether the form shows the application icon.
+    virtual bool ShowsIcon(const cl::NativeWidget& form) const = 0;
+    // Whether the native window of a widget is still there.
+    virtual bool Exists(const cl::NativeWidget& widget) const = 0;
 };
 
 std::unique_ptr<WidgetSetDriver> MakeDriver();

@@ -11,6 +11,7 @@
 
 #include "core/class_registry.h"
 #include "forms/forms_module.h"
+#include "runtime/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 #include "unit1.h"
@@ -41,9 +42,7 @@ HeadlessWidget& WidgetOf(const TControl& control) { return static_cast<HeadlessW
 class ColoursForm : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        auto set = std::make_unique<HeadlessWidgetSet>();
-        widgets_ = set.get();
-        SetWidgetSet(std::move(set));
+        SetWidgetSet(std::make_unique<HeadlessWidgetSet>());
         RegisterLibraryClasses(RegisteredClasses());
     }
     void TearDown() override {
@@ -53,7 +52,7 @@ protected:
     }
 
     TForm1& Load(const std::string& text) {
-        widgets_->DataResources["TFORM1"] = WriteFormStream(ParseFormText(text, COLOURS_FORM));
+        services_.DataResources["TFORM1"] = WriteFormStream(ParseFormText(text, COLOURS_FORM));
         TForm1& form = TForm::Create<TForm1>(owner_);
         form.Show();
         return form;
@@ -67,11 +66,11 @@ protected:
     }
 
     const TClassRegistry classes_ = RegisteredClasses();
+    TestProcessServices services_;
     struct TOwner : TComponent {
         using TComponent::DestroyComponents;
     };
     TOwner owner_;
-    HeadlessWidgetSet* widgets_ = nullptr;
 };
 
 // The window's own caption comes from whatever the description says, so a

@@ -166,14 +166,13 @@ ErrorBoxAnswer HeadlessWidgetSet::ShowErrorBox(std::string_view title, std::stri
     return answer;
 }
 
-std::optional<std::vector<std::byte>> HeadlessWidgetSet::FindDataResource(std::string_view name) {
-    const auto found = DataResources.find(name);
-    if (found == DataResources.end()) return std::nullopt;
-    return found->second;
-}
-
-bool HeadlessWidgetSet::LoadApplicationIcon(std::string_view name) {
-    return std::find(IconGroups.begin(), IconGroups.end(), name) != IconGroups.end();
+// Nothing is drawn here: the sizes are what tests can see of an icon.
+bool HeadlessWidgetSet::SetApplicationIcon(std::span<const IconImage> images) {
+    if (images.empty()) return false;
+    ApplicationIcon.clear();
+    for (const IconImage& image : images)
+        ApplicationIcon.push_back({image.Width, image.Height});
+    return true;
 }
 
 std::vector<HeadlessWidget*> HeadlessWidgetSet::TopLevel() const {

@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -73,7 +72,9 @@ private:
     bool enabled_, visible_ = true, checked_ = false;
 };
 
-// A widget set without a screen, for tests of the library.
+// A widget set without a screen, for tests of the library. It claims no
+// capability: it shows no icon, its widgets live as long as their owners,
+// its input is what tests queue and its error boxes are only recorded.
 class HeadlessWidgetSet : public WidgetSet {
 public:
     void Initialize() override { initialized_ = true; }
@@ -81,20 +82,18 @@ public:
     void HandleMessage() override;
     void ProcessMessages() override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
-    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
-    bool LoadApplicationIcon(std::string_view name) override;
-    std::string ExecutableTitle() override { return "headless"; }
+    bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override { return {0, 0, 1024, 768}; }
-    void DebugOutput(std::string_view text) override { debugOutput += text; }
 
     bool Initialized() const { return initialized_; }
     HeadlessWidget* FocusedWidget() const { return focused_; }
     std::vector<HeadlessWidget*> TopLevel() const;
     HeadlessWidget* FindByText(std::string_view text) const;
 
-    // What the tests prepare and observe.
-    std::map<std::string, std::vector<std::byte>, std::less<>> DataResources;
-    std::vector<std::string> IconGroups;
+    // What the tests prepare and observe (the executable's resources are
+    // the process services', runtime/process_services.h). The application
+    // icon it was given, as the sizes of its images.
+    std::vector<Size> ApplicationIcon;
     struct ShownBox {
         std::string Title, Text;
     };
@@ -102,7 +101,6 @@ public:
     std::deque<ErrorBoxAnswer> ErrorBoxAnswers;  // default answer: Ok
     // Events queued for the event loop, run by HandleMessage one at a time.
     std::deque<std::function<void()>> Events;
-    std::string debugOutput;
 
 private:
     friend class HeadlessWidget;

@@ -12,9 +12,9 @@
 #include <QtWidgets/QStyleOptionGroupBox>
 
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
+#include "core/exceptions.h"
 #include "ws/qt/qt_widget_set.h"
 
 namespace cl::qt {
@@ -183,7 +183,7 @@ QtWidget::QtWidget(QtWidgetSet& widgetSet, const WidgetSpec& spec) : widgetSet_(
     if (kind_ != WidgetKind::Form) {
         auto* parentWidget = static_cast<QtWidget*>(spec.Parent);
         if (!parentWidget || !parentWidget->Widget())
-            throw std::invalid_argument("a control needs a parent window");
+            throw EInvalidOperation("a control needs a parent window");
         parent = parentWidget->Widget();
     }
     switch (kind_) {

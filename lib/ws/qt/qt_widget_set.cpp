@@ -6,24 +6,16 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QMessageBox>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <utility>
 
-#include "ws/embedded_resources.h"
+#include "core/exceptions.h"
+#include "runtime/process_services.h"
 #include "ws/qt/qt_widget.h"
 
 namespace cl::qt {
 
 namespace {
-
-std::string ExecutableStem() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("program") : path.stem().string();
-}
 
 // Qt ends the process when it cannot reach a display; this says why first.
 bool CanReachAPlatform() {
@@ -32,21 +24,34 @@ bool CanReachAPlatform() {
     return false;
 }
 
-// Every image of an .ico file, each size for its own use.
-QIcon IconFromIco(std::span<const std::byte> data) {
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    QBuffer buffer(&bytes);
+// One icon image read as Qt reads .ico files, which decode both a PNG and
+// a bitmap with its mask: as an .ico file of that image alone.
+QImage ImageOf(const IconImage& image) {
+    constexpr int headerSize = 6 + 16;
+    QByteArray file(headerSize, '\0');
+    auto put = [&](int at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            file[at + i] = char(value >> (8 * i));
+    };
+    put(2, 1, 2);  // an icon file
+    put(4, 1, 2);  // of one image
+    put(6, image.Width >= 256 ? 0 : quint32(image.Width), 1);
+    put(7, image.Height >= 256 ? 0 : quint32(image.Height), 1);
+    put(10, 1, 2);
+    put(12, quint32(image.BitCount), 2);
+    put(14, quint32(image.Bytes.size()), 4);
+    put(18, headerSize, 4);
+    file.append(reinterpret_cast<const char*>(image.Bytes.data()), qsizetype(image.Bytes.size()));
+    QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QIcon icon;
-    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i)
-        if (const QImage image = reader.read(); !image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    return icon;
+    return QImageReader(&buffer, "ico").read();
 }
 
 }  // namespace
 
-QtWidgetSet::QtWidgetSet() : programName_(ExecutableStem()) { argv_[0] = programName_.data(); }
+QtWidgetSet::QtWidgetSet() : programName_(CurrentProcessServices().ExecutableTitle()) {
+    argv_[0] = programName_.data();
+}
 
 QtWidgetSet::~QtWidgetSet() {
     if (!application_) return;
@@ -60,7 +65,7 @@ QtWidgetSet::~QtWidgetSet() {
 void QtWidgetSet::EnsureApplication() {
     if (application_) return;
     if (!CanReachAPlatform())
-        throw std::runtime_error("No display to show windows on: DISPLAY and WAYLAND_DISPLAY are not set");
+        throw EWidgetSetError("No display to show windows on: DISPLAY and WAYLAND_DISPLAY are not set");
     application_ = std::make_unique<QApplication>(argc_, argv_);
     // The library ends the program; Qt must not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -105,24 +110,17 @@ ErrorBoxAnswer QtWidgetSet::ShowErrorBox(std::string_view title, std::string_vie
     return box.exec() == QMessageBox::Cancel ? ErrorBoxAnswer::Cancel : ErrorBoxAnswer::Ok;
 }
 
-std::optional<std::vector<std::byte>> QtWidgetSet::FindDataResource(std::string_view name) {
-    const auto data = FindEmbeddedResource(ResourceType::Data, name);
-    if (!data) return std::nullopt;
-    return std::vector<std::byte>(data->begin(), data->end());
-}
-
-bool QtWidgetSet::LoadApplicationIcon(std::string_view name) {
-    const auto data = FindEmbeddedResource(ResourceType::Icon, name);
-    if (!data) return false;
+// Every image, each size for its own use.
+bool QtWidgetSet::SetApplicationIcon(std::span<const IconImage> images) {
     EnsureApplication();
-    QIcon icon = IconFromIco(*data);
+    QIcon icon;
+    for (const IconImage& image : images)
+        if (const QImage read = ImageOf(image); !read.isNull()) icon.addPixmap(QPixmap::fromImage(read));
     if (icon.isNull()) return false;
     icon_ = std::move(icon);
     QApplication::setWindowIcon(icon_);
     return true;
 }
-
-std::string QtWidgetSet::ExecutableTitle() { return programName_; }
 
 Rect QtWidgetSet::ScreenBounds() {
     EnsureApplication();
@@ -130,11 +128,6 @@ Rect QtWidgetSet::ScreenBounds() {
     if (!screen) return {};
     const QRect bounds = screen->geometry();
     return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-}
-
-void QtWidgetSet::DebugOutput(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
 }
 
 }  // namespace cl::qt

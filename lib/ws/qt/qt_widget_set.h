@@ -14,8 +14,7 @@
 namespace cl::qt {
 
 // The widget set on Qt Widgets. It owns the QApplication, made on first
-// need and destroyed with the widget set, after every widget. The
-// executable's named resources are the ones the build embedded in it. Qt
+// need and destroyed with the widget set, after every widget. Qt
 // must not see an exception, so an error raised by a listener waits in
 // PendingError until the call that led to it can raise it.
 class QtWidgetSet final : public WidgetSet, public PendingError {
@@ -26,15 +25,16 @@ public:
     QtWidgetSet& operator=(const QtWidgetSet&) = delete;
 
     void Initialize() override;
+    // Qt's windows and input, the window icon, and a QMessageBox for errors.
+    WidgetSetCapabilities Capabilities() const override {
+        return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
+    }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
-    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
-    bool LoadApplicationIcon(std::string_view name) override;
-    std::string ExecutableTitle() override;
+    bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override;
-    void DebugOutput(std::string_view text) override;
 
     // For the widgets: how deep they are in handling Qt events; a widget is
     // not deleted under the event that is using it.

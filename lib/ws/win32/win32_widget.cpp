@@ -4,10 +4,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "core/exceptions.h"
+#include "ws/win32/system_error.h"
 #include "ws/win32/wide_string.h"
 #include "ws/win32/win32_widget_set.h"
 
@@ -64,7 +65,7 @@ Win32Widget::Win32Widget(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
                                   nullptr, nullptr, instance, this);
     } else {
         auto* parent = static_cast<Win32Widget*>(spec.Parent);
-        if (!parent || !parent->window_) throw std::invalid_argument("a control needs a parent window");
+        if (!parent || !parent->window_) throw EInvalidOperation("a control needs a parent window");
         const Rect& b = spec.Bounds;
         window_ = CreateWindowExW(0, WC_BUTTONW, text.c_str(), ControlStyle(spec), b.Left, b.Top, b.Width,
                                   b.Height, parent->window_, nullptr, instance, nullptr);
@@ -78,9 +79,7 @@ Win32Widget::Win32Widget(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
             SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(widgetSet_.MessageFont()), FALSE);
         }
     }
-    if (!window_)
-        throw std::runtime_error("cannot create a native window (error " + std::to_string(GetLastError()) +
-                                 ")");
+    if (!window_) RaiseLastError("cannot create a native window");
     widgetSet_.Register(window_, *this);
     if (!spec.Enabled) EnableWindow(window_, FALSE);
     listener_ = spec.Listener;

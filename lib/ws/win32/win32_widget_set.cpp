@@ -3,10 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "ws/win32/system_error.h"
 #include "ws/win32/wide_string.h"
 #include "ws/win32/win32_widget.h"
 
@@ -22,10 +23,37 @@ UniqueFont CreateMessageFont() {
     return UniqueFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 }
 
-UniqueIcon LoadIconSized(const std::wstring& name, int widthMetric, int heightMetric) {
-    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON,
-                                                    GetSystemMetrics(widthMetric),
-                                                    GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR)));
+// An icon of the size the system uses in one place, made of the image the
+// system picks for it, as LoadImage does from a group-icon resource.
+UniqueIcon IconSized(std::span<const IconImage> images, int widthMetric, int heightMetric) {
+    const int width = GetSystemMetrics(widthMetric), height = GetSystemMetrics(heightMetric);
+    // The group directory the system picks from, naming image i by id i + 1.
+    const std::size_t count = std::min<std::size_t>(images.size(), 0xffff);
+    std::vector<BYTE> directory(6 + 14 * count);
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            directory[at + std::size_t(i)] = BYTE(value >> (8 * i));
+    };
+    put(2, 1, 2);
+    put(4, std::uint32_t(count), 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const IconImage& image = images[i];
+        const std::size_t entry = 6 + 14 * i;
+        put(entry, image.Width >= 256 ? 0 : std::uint32_t(image.Width), 1);
+        put(entry + 1, image.Height >= 256 ? 0 : std::uint32_t(image.Height), 1);
+        put(entry + 2, image.BitCount > 0 && image.BitCount < 8 ? 1u << image.BitCount : 0, 1);
+        put(entry + 4, 1, 2);
+        put(entry + 6, std::uint32_t(image.BitCount), 2);
+        put(entry + 8, std::uint32_t(image.Bytes.size()), 4);
+        put(entry + 12, std::uint32_t(i + 1), 2);
+    }
+    const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, width, height, LR_DEFAULTCOLOR);
+    if (id < 1 || std::size_t(id) > count) return {};
+    const std::span<const std::byte> bytes = images[std::size_t(id) - 1].Bytes;
+    // The system reads the bytes only; its declaration asks for a mutable pointer.
+    return UniqueIcon(CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<std::byte*>(bytes.data())),
+                                               static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, width,
+                                               height, LR_DEFAULTCOLOR));
 }
 
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
@@ -80,7 +108,7 @@ void Win32WidgetSet::RegisterFormClass() {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = FormClassName;
-    if (!RegisterClassExW(&windowClass)) throw std::runtime_error("cannot register the form window class");
+    if (!RegisterClassExW(&windowClass)) RaiseLastError("cannot register the form window class");
     classRegistered_ = true;
 }
 
@@ -89,7 +117,7 @@ Size Win32WidgetSet::TextExtent(std::wstring_view text) {
     // the window server under Wine, and its text measures the same.
     if (!measuringDc_) {
         measuringDc_.reset(CreateCompatibleDC(nullptr));
-        if (!measuringDc_) throw std::runtime_error("cannot create a device context to measure text");
+        if (!measuringDc_) RaiseLastError("cannot create a device context to measure text");
         SelectObject(measuringDc_.get(), messageFont_.get());
         TEXTMETRICW metrics{};
         GetTextMetricsW(measuringDc_.get(), &metrics);
@@ -121,7 +149,7 @@ void Win32WidgetSet::HandleMessage() {
     RethrowPendingError();
     MSG message{};
     const BOOL result = GetMessageW(&message, nullptr, 0, 0);
-    if (result == -1) throw std::runtime_error("GetMessage failed");
+    if (result == -1) RaiseLastError("cannot read the next window message");
     if (result == 0)
         QuitReceived();
     else
@@ -179,25 +207,10 @@ ErrorBoxAnswer Win32WidgetSet::ShowErrorBox(std::string_view title, std::string_
     return answer == IDCANCEL ? ErrorBoxAnswer::Cancel : ErrorBoxAnswer::Ok;
 }
 
-std::optional<std::vector<std::byte>> Win32WidgetSet::FindDataResource(std::string_view name) {
-    const std::wstring wideName = Widen(name);
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC resource = FindResourceW(module, wideName.c_str(), RT_RCDATA);
-    if (!resource) return std::nullopt;
-    HGLOBAL loaded = LoadResource(module, resource);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return std::nullopt;
-    std::vector<std::byte> bytes(SizeofResource(module, resource));
-    std::memcpy(bytes.data(), data, bytes.size());
-    return bytes;
-}
-
-bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
-    const std::wstring wideName = Widen(name);
-    if (!FindResourceW(GetModuleHandleW(nullptr), wideName.c_str(), RT_GROUP_ICON)) return false;
-    UniqueIcon large = LoadIconSized(wideName, SM_CXICON, SM_CYICON);
-    UniqueIcon small = LoadIconSized(wideName, SM_CXSMICON, SM_CYSMICON);
+bool Win32WidgetSet::SetApplicationIcon(std::span<const IconImage> images) {
+    UniqueIcon large = IconSized(images, SM_CXICON, SM_CYICON);
     if (!large) return false;
+    UniqueIcon small = IconSized(images, SM_CXSMICON, SM_CYSMICON);
 
     // Forms that exist already take it through their class and their own icon.
     HWND anyForm = nullptr;
@@ -216,35 +229,8 @@ bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
     return true;
 }
 
-std::string Win32WidgetSet::ExecutableTitle() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind(L'.');
-    if (dot != std::wstring::npos && dot > 0) name.resize(dot);
-    return Narrow(name);
-}
-
 Rect Win32WidgetSet::ScreenBounds() {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
-
-void Win32WidgetSet::DebugOutput(std::string_view text) {
-    OutputDebugStringW(Widen(text).c_str());
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error && error != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    }
 }
 
 }  // namespace cl::win32

@@ -23,15 +23,16 @@ public:
     Win32WidgetSet& operator=(const Win32WidgetSet&) = delete;
 
     void Initialize() override;
+    // The system's windows, input, icons and message box.
+    WidgetSetCapabilities Capabilities() const override {
+        return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
+    }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
-    std::optional<std::vector<std::byte>> FindDataResource(std::string_view name) override;
-    bool LoadApplicationIcon(std::string_view name) override;
-    std::string ExecutableTitle() override;
+    bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override;
-    void DebugOutput(std::string_view text) override;
 
     // For the widgets.
     static constexpr const wchar_t* FormClassName = L"clForm";

@@ -9,8 +9,8 @@ namespace cl {
 
 // Named resources that the build puts into an executable as data of its own,
 // on systems whose executables carry none (on Windows the executable's own
-// resources serve). A widget set answers FindDataResource and
-// LoadApplicationIcon from them.
+// resources serve). The process services answer from them there
+// (runtime/process_services.h).
 enum class ResourceType {
     Data,  // a binary block, as RCDATA
     Icon,  // the whole of an .ico file

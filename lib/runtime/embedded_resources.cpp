@@ -1,4 +1,4 @@
-#include "ws/embedded_resources.h"
+#include "runtime/embedded_resources.h"
 
 #include <algorithm>
 
