@@ -5,30 +5,13 @@
 #include <string>
 
 #include "runtime/process_services.h"
+#include "runtime/wide_string.h"
 
 namespace cl {
 
 namespace {
 // Resource types by number: the runtime is not built for UNICODE, so RT_* would be narrow.
 constexpr WORD RcData = 10, Icon = 3, GroupIcon = 14;
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, result.data(), length);
-    return result;
-}
-
-std::string Narrow(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
-    return result;
-}
 
 // A loaded resource stays mapped with the executable: no copy is needed.
 std::optional<std::span<const std::byte>> ResourceBytes(LPCWSTR name, WORD type) {

@@ -5,7 +5,7 @@
 
 #include "../ws/widget_set_driver.h"
 #include "desktop.h"
-#include "ws/win32/wide_string.h"
+#include "runtime/wide_string.h"
 #include "ws/win32/win32_widget.h"
 #include "ws/win32/win32_widget_set.h"
 
@@ -90,15 +90,15 @@ public:
             HWND box = blackbox::WaitForTopLevelWindow(GetCurrentProcessId(), L"#32770", L"");
             if (!box) return;
             SeenErrorBox seen;
-            seen.Title = cl::win32::Narrow(blackbox::Text(box));
+            seen.Title = cl::Narrow(blackbox::Text(box));
             for (HWND child : blackbox::Children(box)) {
                 const std::wstring className = blackbox::ClassName(child);
                 if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
                     seen.ErrorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
                 else if (className == L"Static" && !blackbox::Text(child).empty())
-                    seen.Text = cl::win32::Narrow(blackbox::NormalizedLines(blackbox::Text(child)));
+                    seen.Text = cl::Narrow(blackbox::NormalizedLines(blackbox::Text(child)));
                 else if (className == L"Button")
-                    seen.Buttons.push_back(cl::win32::Narrow(blackbox::Text(child)));
+                    seen.Buttons.push_back(cl::Narrow(blackbox::Text(child)));
             }
             user_.Seen = seen;
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(user_.Button, BN_CLICKED),
@@ -111,7 +111,7 @@ public:
     }
 
     std::string Text(const cl::NativeWidget& widget) const override {
-        return cl::win32::Narrow(blackbox::Text(Of(widget)));
+        return cl::Narrow(blackbox::Text(Of(widget)));
     }
     bool TakesInput(const cl::NativeWidget& widget) const override {
         for (HWND window = Of(widget); window; window = GetParent(window))
@@ -134,7 +134,7 @@ public:
     std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
         std::vector<std::string> texts;
         for (HWND child : blackbox::Children(Of(parent)))
-            texts.push_back(cl::win32::Narrow(blackbox::Text(child)));
+            texts.push_back(cl::Narrow(blackbox::Text(child)));
         return texts;
     }
     bool ShowsIcon(const cl::NativeWidget& form) const override {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/exceptions.h"
-#include "ws/win32/wide_string.h"
+#include "runtime/wide_string.h"
 
 namespace cl::win32 {
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/exceptions.h"
+#include "runtime/wide_string.h"
 #include "ws/win32/system_error.h"
-#include "ws/win32/wide_string.h"
 #include "ws/win32/win32_widget_set.h"
 
 namespace cl::win32 {

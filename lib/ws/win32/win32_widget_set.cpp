@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/wide_string.h"
 #include "ws/win32/system_error.h"
-#include "ws/win32/wide_string.h"
 #include "ws/win32/win32_widget.h"
 
 namespace cl::win32 {

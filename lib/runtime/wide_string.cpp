@@ -1,8 +1,8 @@
-#include "ws/win32/wide_string.h"
+#include "runtime/wide_string.h"
 
 #include <windows.h>
 
-namespace cl::win32 {
+namespace cl {
 
 std::wstring Widen(std::string_view text) {
     if (text.empty()) return {};
@@ -22,4 +22,4 @@ std::string Narrow(std::wstring_view text) {
     return result;
 }
 
-}  // namespace cl::win32
+}  // namespace cl
