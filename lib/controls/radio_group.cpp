@@ -14,12 +14,14 @@ void TRadioButton::Click() { group_.Choose(index_); }
 
 void TRadioButton::SetChecked(bool checked) {
     checked_ = checked;
-    if (Widget()) Widget()->SetChecked(checked);
+    if (Widget())
+        if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(checked);
 }
 
 void TRadioButton::WidgetCreated() {
     // A new widget is unchecked already.
-    if (checked_) Widget()->SetChecked(true);
+    if (!checked_) return;
+    if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(true);
 }
 
 bool TRadioButton::NativeNavigationKey(NavigationKey key) {

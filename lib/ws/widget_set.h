@@ -17,7 +17,20 @@ namespace cl {
 // Only plain data crosses the boundary between the library and a widget
 // set: a widget set knows nothing of controls or forms.
 
-enum class WidgetKind { Form, PushButton, GroupBox, RadioButton };
+// A kind of native widget, by name. A control says which kind it needs; a
+// widget set makes each kind it has from a table keyed by it (widget_table.h),
+// so that a new kind adds a class to each widget set and changes no switch.
+struct WidgetKind {
+    std::string_view Name;
+    friend constexpr bool operator==(WidgetKind, WidgetKind) = default;
+
+    // The kinds the library's own controls need.
+    static const WidgetKind Form, PushButton, GroupBox, RadioButton;
+};
+inline constexpr WidgetKind WidgetKind::Form{"Form"};
+inline constexpr WidgetKind WidgetKind::PushButton{"PushButton"};
+inline constexpr WidgetKind WidgetKind::GroupBox{"GroupBox"};
+inline constexpr WidgetKind WidgetKind::RadioButton{"RadioButton"};
 
 // Keys that move the focus; the library, not the widget set, decides where.
 enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
@@ -69,14 +82,25 @@ public:
     virtual void SetText(std::string_view text) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
-    // A new widget is unchecked. Widgets with no check mark ignore it.
-    virtual void SetChecked(bool /*checked*/) {}
     // The library focuses only widgets that can take the focus, so one that
     // never does (a group box) leaves this undone.
     virtual void SetFocus() {}
     // Places this widget directly after `previous` among its siblings, which
     // is the order keyboard navigation follows; null puts it first.
     virtual void PlaceAfter(NativeWidget* previous) = 0;
+
+    // What only widgets with a check mark do, or null for the others.
+    virtual class CheckableWidget* Checkable() { return nullptr; }
+};
+
+// A widget with a check mark, which the library sets: the control, not the
+// native widget, owns the checked state. A new widget is unchecked.
+class CheckableWidget {
+public:
+    virtual void SetChecked(bool checked) = 0;
+
+protected:
+    ~CheckableWidget() = default;
 };
 
 enum class ErrorBoxAnswer { Ok, Cancel };

@@ -126,6 +126,21 @@ TEST_P(Win32Failure, RaisesTheLibrarysErrorWithTheSystemsTextAndWhereItWasRaised
 INSTANTIATE_TEST_SUITE_P(Cases, Win32Failure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A kind the widget set has no class for is the library's error, naming the
+// kind and the widget set, and makes no window.
+TEST(Win32UnknownKind, RaisesAnErrorNamingTheKindAndTheWidgetSet) {
+    Win32WidgetSet widgets;
+    const auto form = MakeForm(widgets);
+    const HWND parent = static_cast<win32::Win32Widget&>(*form).Handle();
+    try {
+        Make(widgets, WidgetKind{"Slider"}, form.get());
+        FAIL() << "nothing was raised";
+    } catch (const EWidgetSetError& error) {
+        EXPECT_EQ(error.Message(), "the Win32 widget set has no widget of the kind Slider");
+    }
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+}
+
 // Code 0 names no failure; a code the system has no text for keeps its number.
 TEST(Win32FailureMessage, LeavesOutWhatTheSystemCannotSay) {
     EXPECT_EQ(win32::FailureMessage("cannot go on", 0), "cannot go on");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exceptions.h"
 #include "runtime/process_services.h"
 #include "wait_until.h"
 #include "widget_set_driver.h"
@@ -97,6 +98,13 @@ protected:
         return Widgets().CreateWidget(spec);
     }
 
+    // The check mark of a widget that must have one.
+    static cl::CheckableWidget& Mark(NativeWidget& widget) {
+        cl::CheckableWidget* mark = widget.Checkable();
+        if (!mark) throw std::logic_error("the widget has no check mark");
+        return *mark;
+    }
+
     // Shows a form and its controls, as the library does before any input.
     void Show(std::initializer_list<NativeWidget*> widgets) {
         for (NativeWidget* widget : widgets)
@@ -129,6 +137,38 @@ private:
     // Declared first, so that it goes after every widget and recorder.
     std::unique_ptr<WidgetSetDriver> driver_ = MakeDriver();
 };
+
+// Each kind the library's controls need is made, and only a radio button
+// has a check mark the library sets.
+TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyOnAChoice) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240}, "Form");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Checkable(), nullptr);
+    for (const WidgetKind kind : {WidgetKind::PushButton, WidgetKind::GroupBox, WidgetKind::RadioButton}) {
+        SCOPED_TRACE(kind.Name);
+        auto control = Make(kind, form.get(), {10, 10, 100, 25}, kind.Name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(Driver().IsChildOf(*control, *form));
+        EXPECT_EQ(Driver().Text(*control), kind.Name);
+        EXPECT_EQ(control->Checkable() != nullptr, kind == WidgetKind::RadioButton);
+    }
+}
+
+TEST_F(WidgetSetContract, AKindTheWidgetSetLacksIsAnErrorNamingItAndTheWidgetSet) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    for (NativeWidget* parent : {static_cast<NativeWidget*>(nullptr), form.get()}) {
+        SCOPED_TRACE(parent ? "a control" : "a form");
+        try {
+            Make(WidgetKind{"NoSuchKind"}, parent, {10, 10, 100, 25}, "Probe");
+            ADD_FAILURE() << "a widget of an unknown kind was made";
+        } catch (const cl::EWidgetSetError& error) {
+            EXPECT_NE(error.Message().find("NoSuchKind"), std::string::npos) << error.Message();
+            EXPECT_NE(error.Message().find(Driver().Name()), std::string::npos) << error.Message();
+        }
+    }
+    // Nothing was left behind under the form.
+    EXPECT_TRUE(Driver().ChildTexts(*form).empty());
+}
 
 TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
     auto form = Make(WidgetKind::Form, nullptr, {100, 120, 300, 200}, "Probe");
@@ -254,11 +294,11 @@ TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     EXPECT_FALSE(Driver().Checked(*red));
 
     // Siblings do not exclude each other: the library unchecks the other one.
-    blue->SetChecked(true);
-    red->SetChecked(true);
+    Mark(*blue).SetChecked(true);
+    Mark(*red).SetChecked(true);
     EXPECT_TRUE(Driver().Checked(*blue));
     EXPECT_TRUE(Driver().Checked(*red));
-    red->SetChecked(false);
+    Mark(*red).SetChecked(false);
     EXPECT_FALSE(Driver().Checked(*red));
     EXPECT_TRUE(Driver().Checked(*blue));
 
@@ -273,7 +313,7 @@ TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirStat
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
     auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
     auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
-    choice->SetChecked(true);
+    Mark(*choice).SetChecked(true);
     group->SetEnabled(false);
     EXPECT_FALSE(Driver().TakesInput(*group));
     EXPECT_FALSE(Driver().TakesInput(*choice));
@@ -481,7 +521,7 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     // Calls on the orphans do nothing rather than touch a dead window.
     choice->SetText("Red");
     choice->SetEnabled(false);
-    choice->SetChecked(true);
+    Mark(*choice).SetChecked(true);
     choice->SetBounds({1, 2, 3, 4});
     group->PlaceAfter(nullptr);
     choice.reset();

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "ws/widget_table.h"
+
 namespace cl {
 
 HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
     : set_(set),
-      kind_(spec.Kind),
       parent_(static_cast<HeadlessWidget*>(spec.Parent)),
       listener_(spec.Listener),
       bounds_(spec.Bounds),
@@ -50,19 +51,6 @@ std::vector<HeadlessWidget*> HeadlessWidget::ListFrom(HeadlessWidget* first) {
 }
 
 std::vector<HeadlessWidget*> HeadlessWidget::Children() const { return ListFrom(firstChild_); }
-
-Rect HeadlessWidget::ClientRect() const {
-    // A group box's frame and caption take a border of 2 and a top of 23.
-    if (kind_ == WidgetKind::GroupBox)
-        return {2, 23, std::max(0, bounds_.Width - 4), std::max(0, bounds_.Height - 25)};
-    return {0, 0, bounds_.Width, bounds_.Height};
-}
-
-Size HeadlessWidget::PreferredSize() const {
-    // A form needs what it has; a control, room for its text.
-    if (kind_ == WidgetKind::Form) return {bounds_.Width, bounds_.Height};
-    return {static_cast<int>(text_.size()) * 7 + 20, 17};
-}
 
 void HeadlessWidget::SetEnabled(bool enabled) {
     enabled_ = enabled;
@@ -116,10 +104,7 @@ void HeadlessWidget::Click() {
     HeadlessWidget* target = nullptr;
     for (auto w = outward.rbegin(); w != outward.rend() && (*w)->enabled_ && (*w)->visible_; ++w)
         target = *w;
-    if (!target) return;
-    if (target->kind_ == WidgetKind::PushButton || target->kind_ == WidgetKind::RadioButton)
-        target->SetFocus();
-    if (target->listener_) target->listener_->NativeClicked();
+    if (target) target->Clicked();
 }
 
 void HeadlessWidget::PressKey(NavigationKey key) {
@@ -136,8 +121,66 @@ void HeadlessWidget::RequestClose() {
     if (listener_) listener_->NativeCloseRequested();
 }
 
+namespace {
+
+// A form and a group box pass a click on their own area on to the library.
+class HeadlessForm final : public HeadlessWidget {
+public:
+    using HeadlessWidget::HeadlessWidget;
+    // A form needs what it has.
+    Size PreferredSize() const override { return {Bounds().Width, Bounds().Height}; }
+
+protected:
+    void Clicked() override { ReportClick(); }
+};
+
+class HeadlessGroupBox final : public HeadlessWidget {
+public:
+    using HeadlessWidget::HeadlessWidget;
+    // The frame and the caption take a border of 2 and a top of 23.
+    Rect ClientRect() const override {
+        return {2, 23, std::max(0, Bounds().Width - 4), std::max(0, Bounds().Height - 25)};
+    }
+
+protected:
+    void Clicked() override { ReportClick(); }
+};
+
+// A button takes the click: it gets the focus first, as a native one does.
+class HeadlessPushButton : public HeadlessWidget {
+public:
+    using HeadlessWidget::HeadlessWidget;
+
+protected:
+    void Clicked() override {
+        SetFocus();
+        ReportClick();
+    }
+};
+
+// A click checks nothing: the library sets the mark.
+class HeadlessRadioButton final : public HeadlessPushButton, public CheckableWidget {
+public:
+    using HeadlessPushButton::HeadlessPushButton;
+    CheckableWidget* Checkable() override { return this; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    bool Checked() const override { return checked_; }
+
+private:
+    bool checked_ = false;
+};
+
+constexpr WidgetClass<HeadlessWidgetSet> Classes[] = {
+    WidgetClassOf<HeadlessWidgetSet, HeadlessForm>(WidgetKind::Form),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(WidgetKind::PushButton),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessRadioButton>(WidgetKind::RadioButton),
+};
+
+}  // namespace
+
 std::unique_ptr<NativeWidget> HeadlessWidgetSet::CreateWidget(const WidgetSpec& spec) {
-    return std::make_unique<HeadlessWidget>(*this, spec);
+    return CreateFromTable<HeadlessWidgetSet>(Classes, *this, "headless", spec);
 }
 
 void HeadlessWidgetSet::HandleMessage() {

@@ -11,25 +11,25 @@ namespace cl {
 
 class HeadlessWidgetSet;
 
-// A widget that lives only in memory. Tests read its state and act on it as
-// a user would: a click or a key reaches the library only where a native
-// widget would pass it on.
+// A widget that lives only in memory: the base of the class of each kind,
+// which is what tests inspect. Tests read its state and act on it as a user
+// would: a click or a key reaches the library only where a native widget
+// would pass it on.
 class HeadlessWidget : public NativeWidget {
 public:
     HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec);
     ~HeadlessWidget() override;
 
     void SetBounds(Rect bounds) override { bounds_ = bounds; }
-    Rect ClientRect() const override;
-    Size PreferredSize() const override;
+    Rect ClientRect() const override { return {0, 0, bounds_.Width, bounds_.Height}; }
+    // Room for the text; a form says otherwise.
+    Size PreferredSize() const override { return {static_cast<int>(text_.size()) * 7 + 20, 17}; }
     void SetText(std::string_view text) override { text_ = text; }
     void SetEnabled(bool enabled) override;
     void SetVisible(bool visible) override;
-    void SetChecked(bool checked) override { checked_ = checked; }
     void SetFocus() override;
     void PlaceAfter(NativeWidget* previous) override;
 
-    WidgetKind Kind() const { return kind_; }
     HeadlessWidget* Parent() const { return parent_; }
     // In sibling order, first to last.
     std::vector<HeadlessWidget*> Children() const;
@@ -39,7 +39,8 @@ public:
     // Enabled here and in every parent, as a native window system decides input.
     bool TakesInput() const;
     bool Visible() const { return visible_; }
-    bool Checked() const { return checked_; }
+    // The check mark of a checkable widget; the others never show one.
+    virtual bool Checked() const { return false; }
     bool Focused() const;
 
     // A user's mouse click on this widget. A widget that takes no input
@@ -51,6 +52,14 @@ public:
     void Resize(int width, int height);
     void RequestClose();
 
+protected:
+    // A click that reached this widget, the innermost under the pointer that
+    // takes input: what the native widget does with it is its kind's.
+    virtual void Clicked() = 0;
+    void ReportClick() {
+        if (listener_) listener_->NativeClicked();
+    }
+
 private:
     friend class HeadlessWidgetSet;
     void DropFocusIfNoInput();
@@ -61,7 +70,6 @@ private:
     static std::vector<HeadlessWidget*> ListFrom(HeadlessWidget* first);
 
     HeadlessWidgetSet& set_;
-    WidgetKind kind_;
     HeadlessWidget* parent_;
     // Siblings are linked in order, so that a widget costs no list of its own.
     HeadlessWidget* firstChild_ = nullptr;
@@ -69,7 +77,7 @@ private:
     WidgetListener* listener_;
     Rect bounds_;
     std::string text_;
-    bool enabled_, visible_ = true, checked_ = false;
+    bool enabled_, visible_ = true;
 };
 
 // A widget set without a screen, for tests of the library. It claims no

@@ -11,7 +11,12 @@
 
 #include "core/exceptions.h"
 #include "runtime/process_services.h"
-#include "ws/qt/qt_widget.h"
+#include "ws/qt/qt_accessible.h"
+#include "ws/qt/qt_form.h"
+#include "ws/qt/qt_group_box.h"
+#include "ws/qt/qt_push_button.h"
+#include "ws/qt/qt_radio_button.h"
+#include "ws/widget_table.h"
 
 namespace cl::qt {
 
@@ -47,6 +52,13 @@ QImage ImageOf(const IconImage& image) {
     return QImageReader(&buffer, "ico").read();
 }
 
+constexpr WidgetClass<QtWidgetSet> kWidgetClasses[] = {
+    WidgetClassOf<QtWidgetSet, QtForm>(WidgetKind::Form),
+    WidgetClassOf<QtWidgetSet, QtPushButton>(WidgetKind::PushButton),
+    WidgetClassOf<QtWidgetSet, QtGroupBox>(WidgetKind::GroupBox),
+    WidgetClassOf<QtWidgetSet, QtRadioButton>(WidgetKind::RadioButton),
+};
+
 }  // namespace
 
 QtWidgetSet::QtWidgetSet() : programName_(CurrentProcessServices().ExecutableTitle()) {
@@ -77,7 +89,7 @@ void QtWidgetSet::Initialize() { EnsureApplication(); }
 
 std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) {
     EnsureApplication();
-    auto widget = std::make_unique<QtWidget>(*this, spec);
+    auto widget = CreateFromTable<QtWidgetSet>(kWidgetClasses, *this, "Qt", spec);
     RethrowPendingError();
     return widget;
 }

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "runtime/wide_string.h"
+#include "ws/widget_table.h"
 #include "ws/win32/system_error.h"
-#include "ws/win32/win32_widget.h"
+#include "ws/win32/win32_form.h"
+#include "ws/win32/win32_group_box.h"
+#include "ws/win32/win32_push_button.h"
+#include "ws/win32/win32_radio_button.h"
 
 namespace cl::win32 {
 
@@ -56,6 +60,13 @@ UniqueIcon IconSized(std::span<const IconImage> images, int widthMetric, int hei
                                                height, LR_DEFAULTCOLOR));
 }
 
+constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
+    WidgetClassOf<Win32WidgetSet, Win32Form>(WidgetKind::Form),
+    WidgetClassOf<Win32WidgetSet, Win32PushButton>(WidgetKind::PushButton),
+    WidgetClassOf<Win32WidgetSet, Win32GroupBox>(WidgetKind::GroupBox),
+    WidgetClassOf<Win32WidgetSet, Win32RadioButton>(WidgetKind::RadioButton),
+};
+
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
     // Tab with Ctrl or an arrow with Ctrl means something else to a control.
     if (GetKeyState(VK_CONTROL) < 0) return std::nullopt;
@@ -98,7 +109,7 @@ void Win32WidgetSet::RegisterFormClass() {
     if (classRegistered_) UnregisterClassW(FormClassName, instance);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = Win32Widget::FormProc;
+    windowClass.lpfnWndProc = Win32Form::WindowProc;
     windowClass.hInstance = instance;
     // New forms show the class's icons. They are not set on each window as
     // well: that would only have them converted again for the window
@@ -130,8 +141,7 @@ Size Win32WidgetSet::TextExtent(std::wstring_view text) {
 
 std::unique_ptr<NativeWidget> Win32WidgetSet::CreateWidget(const WidgetSpec& spec) {
     if (!initialized_) Initialize();
-    if (spec.Kind == WidgetKind::Form && !classRegistered_) RegisterFormClass();
-    auto widget = std::make_unique<Win32Widget>(*this, spec);
+    auto widget = CreateFromTable<Win32WidgetSet>(WidgetClasses, *this, "Win32", spec);
     RethrowPendingError();
     return widget;
 }
@@ -195,7 +205,7 @@ bool Win32WidgetSet::HandleNavigationKey(const MSG& message) {
 void Win32WidgetSet::QuitReceived() {
     std::vector<HWND> forms;
     for (const auto& [window, widget] : widgets_)
-        if (widget->Kind() == WidgetKind::Form) forms.push_back(window);
+        if (dynamic_cast<Win32Form*>(widget)) forms.push_back(window);
     for (HWND window : forms)
         if (Find(window)) PostMessageW(window, WM_CLOSE, 0, 0);
 }
@@ -215,8 +225,9 @@ bool Win32WidgetSet::SetApplicationIcon(std::span<const IconImage> images) {
     // Forms that exist already take it through their class and their own icon.
     HWND anyForm = nullptr;
     for (const auto& [window, widget] : widgets_) {
-        if (widget->Kind() != WidgetKind::Form) continue;
-        widget->SetIcons(large.get(), small.get());
+        auto* form = dynamic_cast<Win32Form*>(widget);
+        if (!form) continue;
+        form->SetIcons(large.get(), small.get());
         anyForm = window;
     }
     if (anyForm) {

@@ -36,6 +36,10 @@ public:
 
     // For the widgets.
     static constexpr const wchar_t* FormClassName = L"clForm";
+    // Registers the form window class unless it is.
+    void PrepareFormClass() {
+        if (!classRegistered_) RegisterFormClass();
+    }
     HFONT MessageFont() const { return messageFont_.get(); }
     // The size of `text` in the message font, which all our controls use;
     // the height is at least the font's.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ws/qt/qt_widget.h"
+
+namespace cl::qt {
+
+// A radio button: a QRadioButton whose check mark only the library sets. A
+// click is reported and checks nothing.
+class QtRadioButton final : public QtWidget, public CheckableWidget {
+public:
+    QtRadioButton(QtWidgetSet& widgetSet, const WidgetSpec& spec);
+
+    CheckableWidget* Checkable() override { return this; }
+    void SetChecked(bool checked) override;
+
+protected:
+    void ShowText(QWidget& widget, const QString& text) override;
+};
+
+}  // namespace cl::qt

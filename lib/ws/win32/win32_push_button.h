@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ws/win32/win32_button.h"
+
+namespace cl::win32 {
+
+class Win32PushButton final : public Win32Button {
+public:
+    Win32PushButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
+
+    Size PreferredSize() const override;
+
+private:
+    std::optional<LRESULT> OwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+}  // namespace cl::win32

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ws/win32/win32_button.h"
+
+namespace cl::win32 {
+
+// The only kind with a check mark.
+class Win32RadioButton final : public Win32Button, public CheckableWidget {
+public:
+    Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
+
+    Size PreferredSize() const override;
+    CheckableWidget* Checkable() override { return this; }
+    void SetChecked(bool checked) override;
+};
+
+}  // namespace cl::win32
