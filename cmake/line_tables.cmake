@@ -24,6 +24,9 @@ function(cl_store_function_names target)
     COMMAND ${CMAKE_OBJCOPY} ${ARGN} --update-section=.fnames=${exe}.names ${exe}
     VERBATIM)
   add_dependencies(${target} ${CL_LINESYMS})
+  # The step runs only when the target links, so a changed linesyms must
+  # relink it; an order-only dependency would leave it stale.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${CL_LINESYMS}>)
 endfunction()
 
 if(NOT CMAKE_BUILD_TYPE STREQUAL Release)
