@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/exceptions.h"
@@ -524,23 +526,56 @@ TEST(DamagedStream, EveryTruncationIsRejected) {
         EXPECT_THROW(ReadFormStream(std::span(stream).first(size)), EStreamError) << size;
 }
 
-// Any byte changed to any value either still reads or is rejected cleanly;
-// under the sanitizers this also shows no read outside the stream.
+// The byte offset that ends a stream error's message, "... at byte offset N)";
+// nullopt when the message gives none.
+std::optional<std::size_t> ReportedOffset(const std::string& message) {
+    static constexpr std::string_view kAt = "at byte offset ";
+    std::size_t at = message.rfind(kAt);
+    if (at == std::string::npos || message.empty() || message.back() != ')') return std::nullopt;
+    std::string_view digits = std::string_view(message).substr(at + kAt.size());
+    digits.remove_suffix(1);
+    std::size_t offset = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), offset);
+    if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
+    return offset;
+}
+
+// Any byte changed to any value gives a stream that is either rejected with
+// an EStreamError placed inside the stream (offset at most its size, the
+// size itself meaning "at the end"), or read to a tree that the writer can
+// write and that reads back unchanged from what it writes. Under the
+// sanitizers this also shows no read outside the stream.
 TEST(DamagedStream, EveryByteChangedReadsOrIsRejected) {
     const std::vector<std::byte> stream = CompileUnit1();
-    std::size_t rejected = 0;
+    std::size_t rejected = 0, read = 0;
     for (std::size_t at = 0; at < stream.size(); ++at) {
         for (int value : {0x00, 0x01, 0x07, 0x0C, 0x14, 0x7F, 0x80, 0xF0, 0xFF}) {
             std::vector<std::byte> damaged = stream;
             damaged[at] = std::byte(value);
+            const std::string where = "byte " + std::to_string(at) + " set to " + std::to_string(value);
+            FormObject tree;
             try {
-                ReadFormStream(damaged);
-            } catch (const EStreamError&) {
+                tree = ReadFormStream(damaged);
+            } catch (const EStreamError& error) {
                 ++rejected;
+                std::optional<std::size_t> offset = ReportedOffset(error.Message());
+                ASSERT_TRUE(offset) << where << ": " << error.Message();
+                ASSERT_LE(*offset, damaged.size()) << where << ": " << error.Message();
+                continue;
+            }
+            ++read;
+            std::vector<std::byte> written;
+            try {
+                written = WriteFormStream(tree);
+                ASSERT_EQ(ReadFormStream(written), tree) << where;
+            } catch (const EStreamError& error) {
+                FAIL() << where << ": read, but does not write back: " << error.Message();
             }
         }
     }
+    // Both outcomes occur, so neither branch above is vacuous.
     EXPECT_GT(rejected, 0u);
+    EXPECT_GT(read, 0u);
 }
 
 TEST(WriteFormStream, RejectsNamesTooLongForAShortString) {

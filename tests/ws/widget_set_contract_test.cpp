@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -513,20 +514,86 @@ TEST_F(WidgetSetContract, AListenerMayDestroyTheWidgetWhoseClickItHandles) {
     EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
 }
 
+// What a widget's listener heard, to tell that nothing more came later.
+auto Heard(const Recorder& events) {
+    return std::tuple(events.Clicks, events.CloseRequests, events.Resizes.size(), events.FocusReports.size(),
+                      events.Keys.size());
+}
+
+// A control may be freed after its parent's window, as when a form goes
+// before the controls it holds. The orphan's calls then touch nothing that
+// is still shown, the widgets left keep their state, and no listener of a
+// destroyed widget hears anything more.
 TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
-    form.reset();
-    // Calls on the orphans do nothing rather than touch a dead window.
+    Recorder formEvents, stayEvents, groupEvents, choiceEvents;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &formEvents);
+    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay", &stayEvents);
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group", &groupEvents);
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue", &choiceEvents);
+    Show({form.get(), stay.get(), group.get(), choice.get()});
+    stay->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
+
+    // From its destruction on, a widget tells its control nothing.
+    const auto groupHeard = Heard(groupEvents);
+    group.reset();
+    const auto choiceClicks = choiceEvents.Clicks;
     choice->SetText("Red");
     choice->SetEnabled(false);
+    choice->SetEnabled(true);
     Mark(*choice).SetChecked(true);
     choice->SetBounds({1, 2, 3, 4});
-    group->PlaceAfter(nullptr);
+    choice->SetVisible(true);
+    choice->PlaceAfter(nullptr);
+    choice->PlaceAfter(stay.get());
+    (void)choice->ClientRect();
+    (void)choice->PreferredSize();
+    Settle();
+    // The orphan did not join the form, nor take the focus or input from its sibling.
+    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
+    EXPECT_TRUE(Driver().Focused(*stay));
+    EXPECT_TRUE(Driver().TakesInput(*stay));
+    EXPECT_EQ(Driver().Text(*stay), "Stay");
+    Driver().Click(*stay);
+    ASSERT_TRUE(Pump([&] { return stayEvents.Clicks == 1; }));
+    Settle();
+    EXPECT_EQ(choiceEvents.Clicks, choiceClicks);
+    EXPECT_EQ(Heard(groupEvents), groupHeard) << "the destroyed group's listener was called";
+
+    // Now the form goes first, its button staying.
+    const auto formHeard = Heard(formEvents);
+    form.reset();
+    stay->SetText("Gone");
+    stay->SetEnabled(false);
+    stay->SetFocus();
+    stay->PlaceAfter(nullptr);
     choice.reset();
+    EXPECT_NO_THROW(Settle());
+    stay.reset();
+    EXPECT_NO_THROW(Settle());
+    EXPECT_EQ(Heard(formEvents), formHeard) << "the destroyed form's listener was called";
+    EXPECT_EQ(Heard(groupEvents), groupHeard);
+}
+
+// Where a parent's window takes its children's with it, an orphan's calls
+// bring no window back and take no focus.
+TEST_F(WidgetSetContract, AnOrphansWindowStaysGone) {
+    if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe");
+    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay");
+    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    Show({form.get(), stay.get(), group.get(), choice.get()});
+    stay->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
     group.reset();
-    EXPECT_NO_THROW(Widgets().ProcessMessages());
+    EXPECT_FALSE(Driver().Exists(*choice));
+    choice->SetVisible(true);
+    choice->SetFocus();
+    Settle();
+    EXPECT_FALSE(Driver().Exists(*choice));
+    EXPECT_TRUE(Driver().Focused(*stay)) << "the orphan took the focus";
+    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
 }
 
 TEST_F(WidgetSetContract, TellsTheScreensSize) {
