@@ -20,6 +20,8 @@ namespace cl {
 // A kind of native widget, by name. A control says which kind it needs; a
 // widget set makes each kind it has from a table keyed by it (widget_table.h),
 // so that a new kind adds a class to each widget set and changes no switch.
+// The first kinds are here; a later one is declared in a header of its own
+// beside this one, with what only widgets of that kind do.
 struct WidgetKind {
     std::string_view Name;
     friend constexpr bool operator==(WidgetKind, WidgetKind) = default;

@@ -170,7 +170,7 @@ private:
     bool checked_ = false;
 };
 
-constexpr WidgetClass<HeadlessWidgetSet> Classes[] = {
+constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
     WidgetClassOf<HeadlessWidgetSet, HeadlessForm>(WidgetKind::Form),
     WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(WidgetKind::PushButton),
     WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
@@ -180,7 +180,7 @@ constexpr WidgetClass<HeadlessWidgetSet> Classes[] = {
 }  // namespace
 
 std::unique_ptr<NativeWidget> HeadlessWidgetSet::CreateWidget(const WidgetSpec& spec) {
-    return CreateFromTable<HeadlessWidgetSet>(Classes, *this, "headless", spec);
+    return CreateFromTable<HeadlessWidgetSet>(WidgetClasses, *this, "headless", spec);
 }
 
 void HeadlessWidgetSet::HandleMessage() {

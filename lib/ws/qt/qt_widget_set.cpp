@@ -52,7 +52,7 @@ QImage ImageOf(const IconImage& image) {
     return QImageReader(&buffer, "ico").read();
 }
 
-constexpr WidgetClass<QtWidgetSet> kWidgetClasses[] = {
+constexpr WidgetClass<QtWidgetSet> WidgetClasses[] = {
     WidgetClassOf<QtWidgetSet, QtForm>(WidgetKind::Form),
     WidgetClassOf<QtWidgetSet, QtPushButton>(WidgetKind::PushButton),
     WidgetClassOf<QtWidgetSet, QtGroupBox>(WidgetKind::GroupBox),
@@ -89,7 +89,7 @@ void QtWidgetSet::Initialize() { EnsureApplication(); }
 
 std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) {
     EnsureApplication();
-    auto widget = CreateFromTable<QtWidgetSet>(kWidgetClasses, *this, "Qt", spec);
+    auto widget = CreateFromTable<QtWidgetSet>(WidgetClasses, *this, "Qt", spec);
     RethrowPendingError();
     return widget;
 }

@@ -15,7 +15,7 @@ constexpr int PaddingX = 16;
 
 // It parents its radio buttons, so it must not paint over them.
 Win32GroupBox::Win32GroupBox(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
-    : Win32Button(widgetSet, spec, BS_GROUPBOX | WS_CLIPCHILDREN) {}
+    : Win32Control(widgetSet, spec, WC_BUTTONW, BS_GROUPBOX | WS_CLIPCHILDREN) {}
 
 Rect Win32GroupBox::ClientRect() const {
     if (!window_) return {};

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ws/win32/win32_button.h"
+#include "ws/win32/win32_control.h"
 
 namespace cl::win32 {
 
 // A captioned frame that parents its choices and takes clicks on its own area.
-class Win32GroupBox final : public Win32Button {
+class Win32GroupBox final : public Win32Control {
 public:
     Win32GroupBox(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
 

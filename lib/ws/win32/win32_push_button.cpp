@@ -10,7 +10,7 @@ constexpr int PaddingX = 16, PaddingY = 10;
 }  // namespace
 
 Win32PushButton::Win32PushButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
-    : Win32Button(widgetSet, spec, BS_PUSHBUTTON) {}
+    : Win32Control(widgetSet, spec, WC_BUTTONW, BS_PUSHBUTTON) {}
 
 Size Win32PushButton::PreferredSize() const {
     if (!window_) return {};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ws/win32/win32_button.h"
+#include "ws/win32/win32_control.h"
 
 namespace cl::win32 {
 
-class Win32PushButton final : public Win32Button {
+class Win32PushButton final : public Win32Control {
 public:
     Win32PushButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
 

@@ -13,7 +13,7 @@ constexpr int CheckGap = 4;
 
 // Not an automatic radio button: the library owns the selection.
 Win32RadioButton::Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
-    : Win32Button(widgetSet, spec, BS_RADIOBUTTON) {}
+    : Win32Control(widgetSet, spec, WC_BUTTONW, BS_RADIOBUTTON) {}
 
 Size Win32RadioButton::PreferredSize() const {
     if (!window_) return {};
