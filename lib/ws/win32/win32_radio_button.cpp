@@ -1,15 +1,6 @@
 #include "ws/win32/win32_radio_button.h"
 
-#include <algorithm>
-
 namespace cl::win32 {
-
-namespace {
-
-// Between the check mark and the text.
-constexpr int CheckGap = 4;
-
-}  // namespace
 
 // Not an automatic radio button: the library owns the selection.
 Win32RadioButton::Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
@@ -17,9 +8,7 @@ Win32RadioButton::Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& 
 
 Size Win32RadioButton::PreferredSize() const {
     if (!window_) return {};
-    const Size text = TextExtent();
-    const int check = GetSystemMetrics(SM_CXMENUCHECK);
-    return {check + CheckGap + text.Width, std::max(check, text.Height) + 2};
+    return ExtentBesideCheckMark();
 }
 
 void Win32RadioButton::SetChecked(bool checked) {
