@@ -69,6 +69,11 @@ public:
         SetKeyboardState(keys);
     }
     void PressOtherKey(cl::NativeWidget& widget) override { PostMessageW(Of(widget), WM_KEYDOWN, 'A', 1); }
+    // A button acts on Space when it is released.
+    void PressSpace(cl::NativeWidget& widget) override {
+        PostMessageW(Of(widget), WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageW(Of(widget), WM_KEYUP, VK_SPACE, LPARAM(1) | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+    }
     void RequestClose(cl::NativeWidget& form) override { PostMessageW(Of(form), WM_CLOSE, 0, 0); }
     void ResizeByUser(cl::NativeWidget& form, cl::Size size) override {
         HWND window = Of(form);

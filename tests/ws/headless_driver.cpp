@@ -37,6 +37,7 @@ public:
     void PressOtherKey(cl::NativeWidget&) override {
         throw std::logic_error("the headless widget set takes navigation keys only");
     }
+    void PressSpace(cl::NativeWidget& widget) override { PressOtherKey(widget); }
     void RequestClose(cl::NativeWidget& form) override {
         widgets_.Events.push_back([&form] { Of(form).RequestClose(); });
     }

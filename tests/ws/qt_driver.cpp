@@ -53,6 +53,7 @@ public:
                         key == cl::NavigationKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
     }
     void PressOtherKey(cl::NativeWidget& widget) override { QTest::keyClick(Of(widget), Qt::Key_A); }
+    void PressSpace(cl::NativeWidget& widget) override { QTest::keyClick(Of(widget), Qt::Key_Space); }
     void RequestClose(cl::NativeWidget& form) override { Of(form)->close(); }
     void ResizeByUser(cl::NativeWidget& form, cl::Size size) override {
         Of(form)->windowHandle()->resize(size.Width, size.Height);

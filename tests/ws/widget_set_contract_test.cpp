@@ -17,6 +17,7 @@
 #include "runtime/process_services.h"
 #include "wait_until.h"
 #include "widget_set_driver.h"
+#include "ws/check_box_widget.h"
 
 namespace contract {
 namespace {
@@ -94,7 +95,8 @@ protected:
         spec.Parent = parent;
         spec.Bounds = bounds;
         spec.Text = text;
-        spec.TabStop = kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton;
+        spec.TabStop =
+            kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton || kind == cl::CheckBoxKind;
         spec.Listener = listener;
         return Widgets().CreateWidget(spec);
     }
@@ -140,18 +142,27 @@ private:
 };
 
 // Each kind the library's controls need is made, and only a radio button
-// has a check mark the library sets.
-TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyOnAChoice) {
+// and a check box have a check mark the library sets.
+TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyWhereItHasOne) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240}, "Form");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Checkable(), nullptr);
-    for (const WidgetKind kind : {WidgetKind::PushButton, WidgetKind::GroupBox, WidgetKind::RadioButton}) {
+    const struct {
+        WidgetKind Kind;
+        bool HasCheckMark;
+    } kinds[] = {
+        {WidgetKind::PushButton, false},
+        {WidgetKind::GroupBox, false},
+        {WidgetKind::RadioButton, true},
+        {cl::CheckBoxKind, true},
+    };
+    for (const auto& [kind, hasCheckMark] : kinds) {
         SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {10, 10, 100, 25}, kind.Name);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(Driver().IsChildOf(*control, *form));
         EXPECT_EQ(Driver().Text(*control), kind.Name);
-        EXPECT_EQ(control->Checkable() != nullptr, kind == WidgetKind::RadioButton);
+        EXPECT_EQ(control->Checkable() != nullptr, hasCheckMark);
     }
 }
 
@@ -216,7 +227,8 @@ TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
 
 TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton}) {
+    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, cl::CheckBoxKind}) {
+        SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {0, 0, 10, 10}, "Red");
         const cl::Size shortText = control->PreferredSize();
         control->SetText("Red, and a good deal more");
@@ -308,6 +320,48 @@ TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     ASSERT_TRUE(Pump([&] { return blueEvents.Clicks == 1; }));
     EXPECT_TRUE(Driver().Checked(*blue));
     EXPECT_FALSE(Driver().Checked(*red));
+}
+
+// As a choice, but on its own: a click on the mark or on the caption, or
+// Space, is reported and turns nothing over.
+TEST_F(WidgetSetContract, ACheckBoxIsCheckedOnlyByTheLibrary) {
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    Show({form.get(), box.get()});
+    EXPECT_FALSE(Driver().Checked(*box));
+
+    Driver().Click(*box, Point{8, 12});  // on the mark
+    ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
+    EXPECT_FALSE(Driver().Checked(*box));
+    Mark(*box).SetChecked(true);
+    EXPECT_TRUE(Driver().Checked(*box));
+    Driver().Click(*box, Point{60, 12});  // on the caption
+    ASSERT_TRUE(Pump([&] { return events.Clicks == 2; }));
+    EXPECT_TRUE(Driver().Checked(*box));
+    Mark(*box).SetChecked(false);
+    EXPECT_FALSE(Driver().Checked(*box));
+
+    box->SetEnabled(false);
+    Driver().Click(*box);
+    Settle();
+    EXPECT_EQ(events.Clicks, 2);
+}
+
+TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
+    if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
+    Recorder events;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    Show({form.get(), box.get()});
+    box->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*box); }));
+    Driver().PressSpace(*box);
+    ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
+    Settle();
+    EXPECT_EQ(events.Clicks, 1);
+    EXPECT_FALSE(Driver().Checked(*box));
+    EXPECT_TRUE(events.Keys.empty()) << "Space was taken for a navigation key";
 }
 
 TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirState) {

@@ -52,6 +52,8 @@ public:
     virtual void PressKey(cl::NativeWidget& widget, cl::NavigationKey key) = 0;
     // A key that navigates nowhere (a letter); needs UserInput.
     virtual void PressOtherKey(cl::NativeWidget& widget) = 0;
+    // Space, pressed and released while `widget` has the focus; needs UserInput.
+    virtual void PressSpace(cl::NativeWidget& widget) = 0;
     // The close box of a form's title bar.
     virtual void RequestClose(cl::NativeWidget& form) = 0;
     // The user drags a form's border to this client size.

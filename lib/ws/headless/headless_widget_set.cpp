@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ws/headless/headless_check_box.h"
 #include "ws/widget_table.h"
 
 namespace cl {
@@ -175,6 +176,7 @@ constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
     WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(WidgetKind::PushButton),
     WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<HeadlessWidgetSet, HeadlessRadioButton>(WidgetKind::RadioButton),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessCheckBox>(CheckBoxKind),
 };
 
 }  // namespace

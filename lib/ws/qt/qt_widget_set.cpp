@@ -12,6 +12,7 @@
 #include "core/exceptions.h"
 #include "runtime/process_services.h"
 #include "ws/qt/qt_accessible.h"
+#include "ws/qt/qt_check_box.h"
 #include "ws/qt/qt_form.h"
 #include "ws/qt/qt_group_box.h"
 #include "ws/qt/qt_push_button.h"
@@ -57,6 +58,7 @@ constexpr WidgetClass<QtWidgetSet> WidgetClasses[] = {
     WidgetClassOf<QtWidgetSet, QtPushButton>(WidgetKind::PushButton),
     WidgetClassOf<QtWidgetSet, QtGroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<QtWidgetSet, QtRadioButton>(WidgetKind::RadioButton),
+    WidgetClassOf<QtWidgetSet, QtCheckBox>(CheckBoxKind),
 };
 
 }  // namespace

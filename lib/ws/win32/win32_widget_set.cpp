@@ -10,6 +10,7 @@
 #include "runtime/wide_string.h"
 #include "ws/widget_table.h"
 #include "ws/win32/system_error.h"
+#include "ws/win32/win32_check_box.h"
 #include "ws/win32/win32_form.h"
 #include "ws/win32/win32_group_box.h"
 #include "ws/win32/win32_push_button.h"
@@ -65,6 +66,7 @@ constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
     WidgetClassOf<Win32WidgetSet, Win32PushButton>(WidgetKind::PushButton),
     WidgetClassOf<Win32WidgetSet, Win32GroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<Win32WidgetSet, Win32RadioButton>(WidgetKind::RadioButton),
+    WidgetClassOf<Win32WidgetSet, Win32CheckBox>(CheckBoxKind),
 };
 
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {

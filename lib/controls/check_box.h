@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controls/control.h"
+#include "ws/check_box_widget.h"
+
+namespace cl {
+
+// A choice of yes or no with a caption beside its mark. The control, not
+// the native widget, keeps whether it is checked, so the state is the same
+// before, while and after it has a window.
+class TCheckBox : public Published<TCheckBox, TControl> {
+public:
+    TCheckBox();
+
+    static ClassTable Table();
+
+    bool Checked() const { return checked_; }
+    // From code or a description: raises no OnClick, which is the user's.
+    void SetChecked(bool value);
+    // The user's toggle: turns the mark over, then raises OnClick.
+    void Click() override;
+
+protected:
+    WidgetKind Kind() const override { return CheckBoxKind; }
+    void WidgetCreated() override;
+
+private:
+    bool checked_ = false;
+};
+
+}  // namespace cl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ws/check_box_widget.h"
+#include "ws/headless/headless_widget_set.h"
+
+namespace cl {
+
+// A click, on the mark or on the text, takes the focus and is reported; it
+// checks nothing: the library sets the mark.
+class HeadlessCheckBox final : public HeadlessWidget, public CheckableWidget {
+public:
+    using HeadlessWidget::HeadlessWidget;
+    CheckableWidget* Checkable() override { return this; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    bool Checked() const override { return checked_; }
+
+protected:
+    void Clicked() override {
+        SetFocus();
+        ReportClick();
+    }
+
+private:
+    bool checked_ = false;
+};
+
+}  // namespace cl
