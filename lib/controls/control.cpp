@@ -115,6 +115,7 @@ void TControl::SetCaption(std::string value) {
     if (value == caption_) return;
     caption_ = std::move(value);
     if (widget_) widget_->SetText(caption_);
+    CaptionChanged();
 }
 
 void TControl::SetEnabled(bool value) {

@@ -113,6 +113,8 @@ protected:
     virtual WidgetKind Kind() const = 0;
     // Brings a new native widget up to date with state that WidgetSpec lacks.
     virtual void WidgetCreated() {}
+    // After Caption changed, and the native widget shows the new text.
+    virtual void CaptionChanged() {}
     // Places the children; called when the client area changes.
     virtual void ArrangeChildren() {}
     virtual void EnabledChanged();
