@@ -2,12 +2,14 @@
 
 #include "controls/button.h"
 #include "controls/check_box.h"
+#include "controls/label.h"
 #include "controls/radio_group.h"
 
 namespace cl {
 
 void RegisterControlClasses(TClassRegistry& classes) {
-    classes.Register({&TButton::StaticClass(), &TCheckBox::StaticClass(), &TRadioGroup::StaticClass()});
+    classes.Register({&TButton::StaticClass(), &TCheckBox::StaticClass(), &TLabel::StaticClass(),
+                      &TRadioGroup::StaticClass()});
 }
 
 const Module ControlsModule{"Controls", {}, [] { RegisterControlClasses(RegisteredClasses()); }};

@@ -124,6 +124,16 @@ public:
         return true;
     }
     bool Checked(const cl::NativeWidget& widget) const override { return blackbox::IsChecked(Of(widget)); }
+    cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
+        switch (GetWindowLongW(Of(label), GWL_STYLE) & SS_TYPEMASK) {
+            case SS_RIGHT:
+                return cl::TextAlignment::Right;
+            case SS_CENTER:
+                return cl::TextAlignment::Center;
+            default:
+                return cl::TextAlignment::Left;
+        }
+    }
     bool Focused(const cl::NativeWidget& widget) const override { return GetFocus() == Of(widget); }
     cl::Rect Placement(const cl::NativeWidget& widget) const override {
         HWND window = Of(widget);

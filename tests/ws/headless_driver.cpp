@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "widget_set_driver.h"
+#include "ws/headless/headless_label.h"
 #include "ws/headless/headless_widget_set.h"
 
 namespace contract {
@@ -58,6 +59,9 @@ public:
     std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget).TakesInput(); }
     bool Checked(const cl::NativeWidget& widget) const override { return Of(widget).Checked(); }
+    cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
+        return dynamic_cast<const cl::HeadlessLabel&>(label).Alignment();
+    }
     bool Focused(const cl::NativeWidget& widget) const override { return Of(widget).Focused(); }
     cl::Rect Placement(const cl::NativeWidget& widget) const override { return Of(widget).Bounds(); }
     bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {

@@ -7,6 +7,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
 #include "widget_set_driver.h"
@@ -86,12 +87,19 @@ public:
         QWidget* native = Of(widget);
         if (native->isWindow()) return native->windowTitle().toStdString();
         if (auto* group = qobject_cast<QGroupBox*>(native)) return group->title().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(native)) return label->text().toStdString();
         return static_cast<QAbstractButton*>(native)->text().toStdString();
     }
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget)->isEnabled(); }
     bool Checked(const cl::NativeWidget& widget) const override {
         auto* button = qobject_cast<QAbstractButton*>(Of(widget));
         return button && button->isChecked();
+    }
+    cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
+        const Qt::Alignment across = qobject_cast<QLabel*>(Of(label))->alignment() & Qt::AlignHorizontal_Mask;
+        if (across == Qt::AlignRight) return cl::TextAlignment::Right;
+        if (across == Qt::AlignHCenter) return cl::TextAlignment::Center;
+        return cl::TextAlignment::Left;
     }
     bool Focused(const cl::NativeWidget& widget) const override { return Of(widget)->hasFocus(); }
     cl::Rect Placement(const cl::NativeWidget& widget) const override {
@@ -106,6 +114,8 @@ public:
         for (QObject* child : Of(parent)->children())
             if (auto* button = qobject_cast<QAbstractButton*>(child))
                 texts.push_back(button->text().toStdString());
+            else if (auto* label = qobject_cast<QLabel*>(child))
+                texts.push_back(label->text().toStdString());
         return texts;
     }
     bool ShowsIcon(const cl::NativeWidget& form) const override { return !Of(form)->windowIcon().isNull(); }

@@ -18,6 +18,7 @@
 #include "wait_until.h"
 #include "widget_set_driver.h"
 #include "ws/check_box_widget.h"
+#include "ws/label_widget.h"
 
 namespace contract {
 namespace {
@@ -151,10 +152,8 @@ TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyWhereItH
         WidgetKind Kind;
         bool HasCheckMark;
     } kinds[] = {
-        {WidgetKind::PushButton, false},
-        {WidgetKind::GroupBox, false},
-        {WidgetKind::RadioButton, true},
-        {cl::CheckBoxKind, true},
+        {WidgetKind::PushButton, false}, {WidgetKind::GroupBox, false}, {WidgetKind::RadioButton, true},
+        {cl::CheckBoxKind, true},        {cl::LabelKind, false},
     };
     for (const auto& [kind, hasCheckMark] : kinds) {
         SCOPED_TRACE(kind.Name);
@@ -227,7 +226,8 @@ TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
 
 TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, cl::CheckBoxKind}) {
+    for (WidgetKind kind :
+         {WidgetKind::PushButton, WidgetKind::RadioButton, cl::CheckBoxKind, cl::LabelKind}) {
         SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {0, 0, 10, 10}, "Red");
         const cl::Size shortText = control->PreferredSize();
@@ -362,6 +362,42 @@ TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
     EXPECT_EQ(events.Clicks, 1);
     EXPECT_FALSE(Driver().Checked(*box));
     EXPECT_TRUE(events.Keys.empty()) << "Space was taken for a navigation key";
+}
+
+// A click on a label is one on the form it lies in, and moves no focus.
+TEST_F(WidgetSetContract, ALabelTakesNoInputOfItsOwn) {
+    Recorder onForm, onLabel, onButton;
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &onForm);
+    auto button = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Go", &onButton);
+    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Chosen: Blue", &onLabel);
+    Show({form.get(), button.get(), label.get()});
+    button->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        label->SetEnabled(enabled);
+        EXPECT_EQ(Driver().TakesInput(*label), enabled);
+        const int before = onForm.Clicks;
+        Driver().Click(*label);
+        EXPECT_TRUE(Pump([&] { return onForm.Clicks > before; }));
+        EXPECT_TRUE(Driver().Focused(*button));
+    }
+    Settle();
+    EXPECT_EQ(onLabel.Clicks, 0);
+    EXPECT_TRUE(onLabel.FocusReports.empty());
+    EXPECT_EQ(Driver().Text(*label), "Chosen: Blue");
+}
+
+TEST_F(WidgetSetContract, ALabelsTextSitsWhereTheLibraryAlignsIt) {
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Blue");
+    EXPECT_EQ(Driver().Alignment(*label), cl::TextAlignment::Left);
+    auto& aligned = dynamic_cast<cl::AlignedTextWidget&>(*label);
+    for (const cl::TextAlignment alignment :
+         {cl::TextAlignment::Right, cl::TextAlignment::Center, cl::TextAlignment::Left}) {
+        aligned.SetTextAlignment(alignment);
+        EXPECT_EQ(Driver().Alignment(*label), alignment) << "alignment " << static_cast<int>(alignment);
+    }
 }
 
 TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirState) {

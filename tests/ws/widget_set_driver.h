@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ws/label_widget.h"
 #include "ws/widget_set.h"
 
 namespace contract {
@@ -69,6 +70,8 @@ public:
     // Takes input: enabled here and in every parent.
     virtual bool TakesInput(const cl::NativeWidget& widget) const = 0;
     virtual bool Checked(const cl::NativeWidget& widget) const = 0;
+    // Where a label's text sits across its width.
+    virtual cl::TextAlignment Alignment(const cl::NativeWidget& label) const = 0;
     virtual bool Focused(const cl::NativeWidget& widget) const = 0;
     // A form's position on the screen; a control's in its parent.
     virtual cl::Rect Placement(const cl::NativeWidget& widget) const = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ws/headless/headless_check_box.h"
+#include "ws/headless/headless_label.h"
 #include "ws/widget_table.h"
 
 namespace cl {
@@ -177,6 +178,7 @@ constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
     WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<HeadlessWidgetSet, HeadlessRadioButton>(WidgetKind::RadioButton),
     WidgetClassOf<HeadlessWidgetSet, HeadlessCheckBox>(CheckBoxKind),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessLabel>(LabelKind),
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ws/qt/qt_check_box.h"
 #include "ws/qt/qt_form.h"
 #include "ws/qt/qt_group_box.h"
+#include "ws/qt/qt_label.h"
 #include "ws/qt/qt_push_button.h"
 #include "ws/qt/qt_radio_button.h"
 #include "ws/widget_table.h"
@@ -59,6 +60,7 @@ constexpr WidgetClass<QtWidgetSet> WidgetClasses[] = {
     WidgetClassOf<QtWidgetSet, QtGroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<QtWidgetSet, QtRadioButton>(WidgetKind::RadioButton),
     WidgetClassOf<QtWidgetSet, QtCheckBox>(CheckBoxKind),
+    WidgetClassOf<QtWidgetSet, QtLabel>(LabelKind),
 };
 
 }  // namespace

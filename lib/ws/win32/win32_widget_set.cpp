@@ -13,6 +13,7 @@
 #include "ws/win32/win32_check_box.h"
 #include "ws/win32/win32_form.h"
 #include "ws/win32/win32_group_box.h"
+#include "ws/win32/win32_label.h"
 #include "ws/win32/win32_push_button.h"
 #include "ws/win32/win32_radio_button.h"
 
@@ -67,6 +68,7 @@ constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
     WidgetClassOf<Win32WidgetSet, Win32GroupBox>(WidgetKind::GroupBox),
     WidgetClassOf<Win32WidgetSet, Win32RadioButton>(WidgetKind::RadioButton),
     WidgetClassOf<Win32WidgetSet, Win32CheckBox>(CheckBoxKind),
+    WidgetClassOf<Win32WidgetSet, Win32Label>(LabelKind),
 };
 
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {

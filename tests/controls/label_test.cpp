@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/button.h"
+#include "controls/label.h"
+#include "core/class_registry.h"
+#include "core/exceptions.h"
+#include "forms/form.h"
+#include "streaming/binary_format.h"
+#include "streaming/form_reader.h"
+#include "streaming/text_format.h"
+#include "ws/headless/headless_label.h"
+#include "ws/widget_set_global.h"
+
+namespace {
+
+using namespace cl;
+
+// A form with a button and one label, whose property lines are given.
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto widgets = std::make_unique<HeadlessWidgetSet>();
+        ws = widgets.get();
+        SetWidgetSet(std::move(widgets));
+    }
+    void TearDown() override {
+        form.reset();
+        FreeWidgetSet();
+    }
+
+    TLabel& Read(const std::string& properties) {
+        TClassRegistry classes;
+        classes.Register({&TLabel::StaticClass(), &TButton::StaticClass()});
+        const std::string text =
+            "object Form1: TForm\n  Width = 300\n  Height = 200\n"
+            "  object Button1: TButton\n    Top = 100\n    TabOrder = 0\n  end\n"
+            "  object Label1: TLabel\n    Left = 20\n    Top = 10\n" +
+            properties + "  end\nend\n";
+        form = std::make_unique<TForm>();
+        ReadComponent(WriteFormStream(ParseFormText(text, "label.form")), *form, classes);
+        form->Show();
+        return *static_cast<TLabel*>(form->FindComponent("Label1"));
+    }
+    static HeadlessLabel& Native(const TLabel& label) { return *static_cast<HeadlessLabel*>(label.Widget()); }
+
+    HeadlessWidgetSet* ws = nullptr;
+    std::unique_ptr<TForm> form;
+};
+
+// The headless widget set measures 7 per character and 20 more, 17 high.
+TEST_F(LabelTest, AutoSizeFitsTheTextFromWhereTheLabelStands) {
+    TLabel& label = Read("    Width = 200\n    Caption = 'Blue'\n");
+    EXPECT_TRUE(label.AutoSize());
+    EXPECT_EQ(label.BoundsRect(), (Rect{20, 10, 48, 17}));
+    EXPECT_EQ(Native(label).Bounds(), label.BoundsRect());
+    label.SetCaption("Chosen: Green");
+    EXPECT_EQ(label.BoundsRect(), (Rect{20, 10, 111, 17}));
+    EXPECT_EQ(Native(label).Text(), "Chosen: Green");
+}
+
+TEST_F(LabelTest, WithoutAutoSizeItKeepsItsBoundsAndAlignsItsText) {
+    const struct {
+        const char* Value;
+        TAlignment Alignment;
+        TextAlignment Shown;
+    } cases[] = {
+        {"taLeftJustify", TAlignment::taLeftJustify, TextAlignment::Left},
+        {"taRightJustify", TAlignment::taRightJustify, TextAlignment::Right},
+        {"taCenter", TAlignment::taCenter, TextAlignment::Center},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        TLabel& label = Read("    Width = 200\n    AutoSize = False\n    Caption = 'Blue'\n    Alignment = " +
+                             std::string(c.Value) + "\n");
+        EXPECT_EQ(label.Alignment(), c.Alignment);
+        EXPECT_EQ(Native(label).Alignment(), c.Shown);
+        label.SetCaption("Chosen: Green");
+        EXPECT_EQ(label.BoundsRect(), (Rect{20, 10, 200, 17}));
+    }
+    // Set on a label that has its widget.
+    TLabel& label = Read("    AutoSize = False\n");
+    label.SetAlignment(TAlignment::taCenter);
+    EXPECT_EQ(Native(label).Alignment(), TextAlignment::Center);
+}
+
+TEST_F(LabelTest, NeverTakesTheFocusAndShowsDisabled) {
+    TLabel& label = Read("    Caption = 'Blue'\n    TabStop = True\n    TabOrder = 1\n");
+    EXPECT_FALSE(label.CanFocus());
+    EXPECT_EQ(label.FocusTarget(), nullptr);
+    auto& button = *static_cast<TButton*>(form->FindComponent("Button1"));
+    ASSERT_TRUE(button.Focused());
+    static_cast<HeadlessWidget*>(button.Widget())->PressKey(NavigationKey::Tab);
+    EXPECT_TRUE(button.Focused()) << "Tab stopped on the label";
+    EXPECT_THROW(label.SetFocus(), EInvalidOperation);
+    Native(label).Click();
+    EXPECT_TRUE(button.Focused());
+
+    label.SetEnabled(false);
+    EXPECT_FALSE(Native(label).Enabled());
+    form->SetEnabled(true);
+    label.SetEnabled(true);
+    form->SetEnabled(false);
+    EXPECT_FALSE(Native(label).TakesInput()) << "a label in a disabled form shows enabled";
+}
+
+}  // namespace
