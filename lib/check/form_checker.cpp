@@ -16,6 +16,13 @@ namespace cl {
 
 TClassRegistry CheckerClasses(std::initializer_list<const TClassInfo*> programClasses) {
     TClassRegistry classes;
+    RegisterFormClasses(classes);
+    classes.Register(programClasses);
+    return classes;
+}
+
+TClassRegistry ReferenceClasses(std::initializer_list<const TClassInfo*> programClasses) {
+    TClassRegistry classes;
     RegisterLibraryClasses(classes);
     classes.Register(programClasses);
     return classes;
@@ -57,13 +64,13 @@ std::string ReadFile(const std::string& path) {
 int RunFormChecker(int argc, char** argv, std::initializer_list<const TClassInfo*> programClasses) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     try {
-        const TClassRegistry classes = CheckerClasses(programClasses);
         if (args.size() == 1 && args[0] == "classes") {
-            PrintClassReference(classes, std::cout);
+            PrintClassReference(ReferenceClasses(programClasses), std::cout);
             std::cout.flush();
             return std::cout ? 0 : 1;
         }
         if (args.size() < 2 || args[0] != "check") return Usage();
+        const TClassRegistry classes = CheckerClasses(programClasses);
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string path(args[i]);
             CheckFormText(ReadFile(path), path, classes);

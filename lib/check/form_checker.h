@@ -9,8 +9,8 @@
 
 namespace cl {
 
-// A program's form checker: the library's classes and the program's own
-// form classes, against which its descriptions are checked at build time.
+// A program's form checker: the program's own form classes, against which
+// its descriptions are checked at build time as the program reads them.
 //
 //   NAME-formcheck check IN.form...
 //       Checks each description as the program would read it: every name,
@@ -24,8 +24,13 @@ namespace cl {
 // every description of the program (formc checker-main).
 int RunFormChecker(int argc, char** argv, std::initializer_list<const TClassInfo*> programClasses);
 
-// The library's classes and `programClasses`, as a checker sees them.
+// What a program's descriptions are read against, as a checker sees them:
+// the form class and `programClasses`. A child's class is found through the
+// fields of its form, as in the program.
 TClassRegistry CheckerClasses(std::initializer_list<const TClassInfo*> programClasses);
+
+// Every class of the library and `programClasses`, for the class reference.
+TClassRegistry ReferenceClasses(std::initializer_list<const TClassInfo*> programClasses);
 
 // Checks the text of one description, named `fileName` in errors; raises
 // the library's errors.

@@ -6,10 +6,13 @@
 namespace cl {
 
 // Registers the controls that a description may name: the controls
-// module's start-up does it for the program, a form checker for its own
-// registry.
+// module's start-up does it for a program that uses it, a form checker for
+// its class reference.
 void RegisterControlClasses(TClassRegistry& classes);
 
+// For a program whose descriptions name controls without a field to hold
+// them; the others find their controls' classes through their forms'
+// fields. Using it links every control into the program.
 extern const Module ControlsModule;
 
 }  // namespace cl

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "controls/controls_module.h"
 #include "core/class_registry.h"
 #include "forms/application.h"
 #include "forms/screen.h"
@@ -34,16 +33,11 @@ void StopForms() {
 
 void RegisterFormClasses(TClassRegistry& classes) { classes.Register(TForm::StaticClass()); }
 
-void RegisterLibraryClasses(TClassRegistry& classes) {
-    RegisterControlClasses(classes);
-    RegisterFormClasses(classes);
-}
-
 void FreeApplication() {
     Application = nullptr;
     applicationObject.reset();
 }
 
-const Module FormsModule{"Forms", {&WidgetSetModule, &ControlsModule}, StartForms, StopForms};
+const Module FormsModule{"Forms", {&WidgetSetModule}, StartForms, StopForms};
 
 }  // namespace cl

@@ -90,10 +90,10 @@ public:
         TComponent* const parent = levels_.back().Component;
         const std::size_t parentIndex = levels_.back().Self;
         levels_.push_back({named, nullptr, nullptr, kNoParent});
-        const TClassInfo* cls = classes_.Find(className);
+        const TClassInfo* cls = ComponentClass(className);
         if (!cls)
             Fail<EClassNotFound>("class " + std::string(className) + " is not registered" +
-                                     ClassSuggestion(classes_, className, true),
+                                     ClassSuggestion(classes_, className, &rootClass_),
                                  at);
         if (!cls->Create())
             Fail<EClassNotFound>("class " + std::string(className) + " cannot be created by name", at);
@@ -154,18 +154,32 @@ public:
         EndObject();
     }
 
-    // Names among the registered classes the one a misspelt class name
-    // meant; a child's class must be one that can be made by name.
+    // Names the class a misspelt class name meant: for the root, among the
+    // registered classes; for a child of `root`, among those a child's class
+    // is found in that can be made by name.
     [[gnu::cold]] static std::string ClassSuggestion(const TClassRegistry& classes, std::string_view name,
-                                                     bool creatable) {
+                                                     const TClassInfo* root = nullptr) {
         detail::NameSuggestion suggestion(name);
         for (const TClassInfo* cls : classes.Classes())
-            if (!creatable || cls->Create()) suggestion.Offer(cls->Name());
+            if (!root || cls->Create()) suggestion.Offer(cls->Name());
+        for (const TClassInfo* cls = root; cls; cls = cls->Parent())
+            for (const FieldInfo& field : cls->Fields())
+                if (field.FieldClass().Create()) suggestion.Offer(field.FieldClass().Name());
         return DidYouMean(suggestion);
     }
 
 private:
     static constexpr std::size_t kNoParent = std::size_t(-1);
+
+    // A child's class is the class of a field of the root first, as the
+    // form says what it holds, so that a program need register only the
+    // classes of children it has no field for; then a registered class.
+    const TClassInfo* ComponentClass(std::string_view className) const {
+        for (const TClassInfo* cls = &rootClass_; cls; cls = cls->Parent())
+            for (const FieldInfo& field : cls->Fields())
+                if (SameText(field.FieldClass().Name(), className)) return &field.FieldClass();
+        return classes_.Find(className);
+    }
 
     struct Named {
         std::string_view ClassName, Name;
@@ -522,7 +536,7 @@ void CheckFormDescription(const FormObject& form, const TClassRegistry& classes,
     if (!rootClass)
         throw EClassNotFound(
             detail::FormErrorMessage("class " + form.ClassName + " is not registered" +
-                                         FormBinder::ClassSuggestion(classes, form.ClassName, false),
+                                         FormBinder::ClassSuggestion(classes, form.ClassName),
                                      {.File = fileName, .Position = form.Position()}));
     FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) { binder.Replay(form); });
 }

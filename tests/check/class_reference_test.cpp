@@ -255,7 +255,7 @@ TEST(ClassReference, FreesTheInstancesItReadsDefaultsFrom) {
 
 TEST(ClassReference, LibraryClassesComeWithTheirBasesAndDefaults) {
     std::ostringstream out;
-    PrintClassReference(CheckerClasses({}), out);
+    PrintClassReference(ReferenceClasses({}), out);
     const auto sections = Sections(out.str());
     ASSERT_TRUE(sections.contains("TButton"));
     EXPECT_THAT(sections.at("TButton"), Contains("TButton ← TControl ← TComponent ← TPersistent ← TObject"));

@@ -581,6 +581,42 @@ INSTANTIATE_TEST_SUITE_P(
                        "that name (in Form1.Box2)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A program need register no class its form holds a field of: the form
+// says which classes its children are. Any other class must be registered.
+TEST_F(ReaderTest, AChildsClassIsFoundThroughTheFormsFieldsBeforeTheRegistry) {
+    const TClassRegistry none;
+    TTestForm form;
+    ReadComponent(Stream(InForm("  object Button1: TWIDGET\n  end\n  object Box1: TBox\n  end\n")), form,
+                  none);
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_EQ(&form.Button1->ClassInfo(), &TWidget::StaticClass());
+    EXPECT_NE(form.Box1, nullptr);
+
+    for (const auto& [text, error] : {
+             std::pair{InForm("  object TGauge\n  end\n"), "class TGauge is not registered"},
+             std::pair{InForm("  object TWidgte\n  end\n"),
+                       "class TWidgte is not registered; did you mean TWidget?"},
+         }) {
+        SCOPED_TRACE(text);
+        TTestForm other;
+        try {
+            ReadComponent(Stream(text), other, none);
+            ADD_FAILURE() << "a class neither registered nor held by a field was made";
+        } catch (const EClassNotFound& raised) {
+            EXPECT_THAT(raised.Message(), HasSubstr(error));
+        }
+    }
+    // The check finds the same classes the same way.
+    const TClassRegistry formOnly = [] {
+        TClassRegistry classes;
+        classes.Register(TTestForm::StaticClass());
+        return classes;
+    }();
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  object Box1: TBox\n  end\n")), formOnly));
+    EXPECT_THROW(CheckFormDescription(ParseFormText(InForm("  object TGauge\n  end\n")), formOnly),
+                 EClassNotFound);
+}
+
 TEST_F(ReaderTest, TheCheckAcceptsANameGivenOnceInEachObject) {
     classes.Register(TTestForm::StaticClass());
     EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  Left = 1\n"
