@@ -26,20 +26,23 @@ protected:
             choices_[i] = FindDescendant(form_, Wide(Choices[i]));
         show_ = FindDescendant(form_, Wide(ShowButton));
         clear_ = FindDescendant(form_, Wide(ClearButton));
-        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], show_, clear_}));
+        upperCase_ = FindDescendant(form_, Wide(UpperCaseBox));
+        label_ = FindDescendant(form_, Wide(AtStartLabel));
+        ASSERT_TRUE(label_) << "the label is missing";
+        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], upperCase_, show_, clear_}));
         group_ = GetParent(choices_[0]);
     }
 
 public:
     Seen State() const {
-        Seen seen{{}, Narrow(Text(form_))};
+        Seen seen{{}, Narrow(Text(form_)), Narrow(Text(label_)), IsChecked(upperCase_)};
         for (std::size_t i = 0; i < Choices.size(); ++i)
             if (IsChecked(choices_[i]))
                 seen.Checked += (seen.Checked.empty() ? "" : ", ") + std::string(Choices[i]);
         return seen;
     }
 
-    HWND group_ = nullptr, show_ = nullptr, clear_ = nullptr;
+    HWND group_ = nullptr, label_ = nullptr, upperCase_ = nullptr, show_ = nullptr, clear_ = nullptr;
     HWND choices_[3] = {};
 };
 
@@ -49,9 +52,12 @@ TEST_F(ColoursWindow, OpensAtItsPlaceWithItsCaptionAndGreenChosen) {
     EXPECT_EQ(VisibleTopLevelWindows(program_->Id()).size(), 1u) << "another window or dialog is shown";
 }
 
-TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherAndTheButtons) {
-    EXPECT_THAT(Texts(Children(form_)), ElementsAre(L"", Wide(Buttons[0]), Wide(Buttons[1])));
+TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherTheLabelTheBoxAndTheButtons) {
+    EXPECT_THAT(Texts(Children(form_)),
+                ElementsAre(L"", Wide(AtStartLabel), Wide(UpperCaseBox), Wide(Buttons[0]), Wide(Buttons[1])));
     EXPECT_EQ(ButtonType(group_), BS_GROUPBOX);
+    EXPECT_EQ(ClassName(label_), L"Static");
+    EXPECT_THAT(ButtonType(upperCase_), AnyOf(BS_CHECKBOX, BS_AUTOCHECKBOX));
     EXPECT_THAT(Texts(Children(group_)), ElementsAre(Wide(Choices[0]), Wide(Choices[1]), Wide(Choices[2])));
     for (HWND choice : choices_)
         EXPECT_THAT(ButtonType(choice), AnyOf(BS_RADIOBUTTON, BS_AUTORADIOBUTTON));

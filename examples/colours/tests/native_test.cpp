@@ -28,20 +28,22 @@ protected:
             choices_[i] = FindDescendant(group_, Choices[i], ATSPI_ROLE_RADIO_BUTTON);
         show_ = FindDescendant(form_, ShowButton, ATSPI_ROLE_PUSH_BUTTON);
         clear_ = FindDescendant(form_, ClearButton, ATSPI_ROLE_PUSH_BUTTON);
-        ASSERT_TRUE(group_) << "a control is missing";
-        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], show_, clear_}));
+        upperCase_ = FindDescendant(form_, UpperCaseBox, ATSPI_ROLE_CHECK_BOX);
+        label_ = FindDescendant(form_, AtStartLabel, ATSPI_ROLE_LABEL);
+        ASSERT_TRUE(group_ && label_) << "a control is missing";
+        ASSERT_TRUE(HasControls({choices_[0], choices_[1], choices_[2], upperCase_, show_, clear_}));
     }
 
 public:
     Seen State() const {
-        Seen seen{{}, form_.Name()};
+        Seen seen{{}, form_.Name(), label_.Name(), upperCase_.Has(ATSPI_STATE_CHECKED)};
         for (std::size_t i = 0; i < Choices.size(); ++i)
             if (choices_[i].Has(ATSPI_STATE_CHECKED))
                 seen.Checked += (seen.Checked.empty() ? "" : ", ") + std::string(Choices[i]);
         return seen;
     }
 
-    Accessible group_, show_, clear_;
+    Accessible group_, label_, upperCase_, show_, clear_;
     Accessible choices_[3];
 };
 
@@ -51,10 +53,13 @@ TEST_F(ColoursWindow, OpensAtItsPlaceWithItsCaptionAndGreenChosen) {
     EXPECT_THAT(Roles(application_.Children()), ElementsAre(ATSPI_ROLE_FRAME)) << "another window or dialog";
 }
 
-TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherAndTheButtons) {
-    EXPECT_THAT(Names(form_.Children()), ElementsAre("", Buttons[0], Buttons[1]));
-    EXPECT_THAT(Roles(form_.Children()),
-                ElementsAre(ATSPI_ROLE_PANEL, ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_PUSH_BUTTON));
+TEST_F(ColoursWindow, HoldsTheGroupWithItsChoicesOneBelowTheOtherTheLabelTheBoxAndTheButtons) {
+    EXPECT_THAT(Names(form_.Children()), ElementsAre("", AtStartLabel, UpperCaseBox, Buttons[0], Buttons[1]));
+    EXPECT_THAT(Roles(form_.Children()), ElementsAre(ATSPI_ROLE_PANEL, ATSPI_ROLE_LABEL, ATSPI_ROLE_CHECK_BOX,
+                                                     ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_PUSH_BUTTON));
+    // The label never takes the focus.
+    EXPECT_FALSE(label_.Has(ATSPI_STATE_FOCUSABLE));
+    EXPECT_TRUE(upperCase_.Has(ATSPI_STATE_FOCUSABLE));
     EXPECT_THAT(Names(group_.Children()), ElementsAre(Choices[0], Choices[1], Choices[2]));
 
     // Each choice within the group's frame, and below the one before it.

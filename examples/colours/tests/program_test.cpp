@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -102,6 +103,38 @@ TEST_P(ColoursForm, ShowAndClearWorkOnTheChoiceAndTheCaptionTheDescriptionGives)
     WidgetOf(*form.ShowButton).Click();
     EXPECT_EQ(Checked(form), "Red");
     EXPECT_EQ(window.Text(), "Red");
+}
+
+// The label follows every change of the choice, the user's and Clear's; the
+// box turns whatever the caption says, the window's own too, into capitals.
+TEST_P(ColoursForm, TheLabelSaysWhatIsChosenAndUpperCaseTurnsTheCaption) {
+    const std::string own = GetParam();
+    TForm1& form = Load(WithCaption(DescriptionText(), own));
+    HeadlessWidget& window = WidgetOf(form);
+    HeadlessWidget& label = WidgetOf(*form.ChoiceLabel);
+    EXPECT_EQ(label.Text(), "Chosen: Green");
+    WidgetOf(form.ColourGroup->Buttons(0)).Click();
+    EXPECT_EQ(label.Text(), "Chosen: Red");
+    WidgetOf(*form.ClearButton).Click();
+    EXPECT_EQ(label.Text(), "Nothing chosen");
+
+    std::string upper = own;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    HeadlessWidget& box = WidgetOf(*form.UpperCaseBox);
+    box.Click();
+    EXPECT_TRUE(box.Checked());
+    EXPECT_EQ(window.Text(), upper);
+    WidgetOf(form.ColourGroup->Buttons(2)).Click();
+    WidgetOf(*form.ShowButton).Click();
+    EXPECT_EQ(window.Text(), "BLUE");
+    EXPECT_EQ(label.Text(), "Chosen: Blue");
+    box.Click();
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(window.Text(), "Blue");
+    box.Click();
+    WidgetOf(*form.ClearButton).Click();
+    EXPECT_EQ(window.Text(), upper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, ColoursForm, ::testing::Values("Colours", "Farben"));
