@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "ws/headless/headless_check_box.h"
+#include "ws/check_box_widget.h"
 #include "ws/headless/headless_label.h"
+#include "ws/headless/headless_marked_button.h"
 #include "ws/widget_table.h"
 
 namespace cl {
@@ -149,7 +150,7 @@ protected:
 };
 
 // A button takes the click: it gets the focus first, as a native one does.
-class HeadlessPushButton : public HeadlessWidget {
+class HeadlessPushButton final : public HeadlessWidget {
 public:
     using HeadlessWidget::HeadlessWidget;
 
@@ -160,24 +161,12 @@ protected:
     }
 };
 
-// A click checks nothing: the library sets the mark.
-class HeadlessRadioButton final : public HeadlessPushButton, public CheckableWidget {
-public:
-    using HeadlessPushButton::HeadlessPushButton;
-    CheckableWidget* Checkable() override { return this; }
-    void SetChecked(bool checked) override { checked_ = checked; }
-    bool Checked() const override { return checked_; }
-
-private:
-    bool checked_ = false;
-};
-
 constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
     WidgetClassOf<HeadlessWidgetSet, HeadlessForm>(WidgetKind::Form),
     WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(WidgetKind::PushButton),
     WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessRadioButton>(WidgetKind::RadioButton),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessCheckBox>(CheckBoxKind),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessMarkedButton>(WidgetKind::RadioButton),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessMarkedButton>(CheckBoxKind),
     WidgetClassOf<HeadlessWidgetSet, HeadlessLabel>(LabelKind),
 };
 

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "ws/check_box_widget.h"
-#include "ws/win32/win32_control.h"
+#include "ws/win32/win32_marked_button.h"
 
 namespace cl::win32 {
 
-class Win32CheckBox final : public Win32Control, public CheckableWidget {
+// The control owns the state. The button class reports a click on the mark
+// or the text, and Space, as BN_CLICKED.
+class Win32CheckBox final : public Win32MarkedButton {
 public:
-    Win32CheckBox(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
-
-    Size PreferredSize() const override;
-    CheckableWidget* Checkable() override { return this; }
-    void SetChecked(bool checked) override;
+    Win32CheckBox(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
+        : Win32MarkedButton(widgetSet, spec, BS_CHECKBOX) {}
 };
 
 }  // namespace cl::win32

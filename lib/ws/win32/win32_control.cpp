@@ -47,14 +47,6 @@ Size Win32Control::TextExtent() const {
     return widgetSet_.TextExtent(text);
 }
 
-Size Win32Control::ExtentBesideCheckMark() const {
-    // Between the check mark and the text.
-    constexpr int checkGap = 4;
-    const Size text = TextExtent();
-    const int check = GetSystemMetrics(SM_CXMENUCHECK);
-    return {check + checkGap + text.Width, std::max(check, text.Height) + 2};
-}
-
 Rect Win32Control::CurrentBounds() const {
     RECT window{}, client{};
     GetWindowRect(window_, &window);

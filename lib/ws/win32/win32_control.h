@@ -31,8 +31,6 @@ protected:
     }
     // The size of the control's text in the message font.
     Size TextExtent() const;
-    // The size a control needs for its text with a check mark before it.
-    Size ExtentBesideCheckMark() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "ws/win32/win32_control.h"
+#include "ws/win32/win32_marked_button.h"
 
 namespace cl::win32 {
 
-// The only kind with a check mark.
-class Win32RadioButton final : public Win32Control, public CheckableWidget {
+// The library owns the selection: a click is reported and checks nothing.
+class Win32RadioButton final : public Win32MarkedButton {
 public:
-    Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec);
-
-    Size PreferredSize() const override;
-    CheckableWidget* Checkable() override { return this; }
-    void SetChecked(bool checked) override;
+    Win32RadioButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec)
+        : Win32MarkedButton(widgetSet, spec, BS_RADIOBUTTON) {}
 };
 
 }  // namespace cl::win32

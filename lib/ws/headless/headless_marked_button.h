@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ws/check_box_widget.h"
 #include "ws/headless/headless_widget_set.h"
 
 namespace cl {
 
-// A click, on the mark or on the text, takes the focus and is reported; it
-// checks nothing: the library sets the mark.
-class HeadlessCheckBox final : public HeadlessWidget, public CheckableWidget {
+// A radio button or a check box. A click, on the mark or on the text, takes
+// the focus and is reported; it checks nothing: the library sets the mark.
+class HeadlessMarkedButton final : public HeadlessWidget, public CheckableWidget {
 public:
     using HeadlessWidget::HeadlessWidget;
     CheckableWidget* Checkable() override { return this; }

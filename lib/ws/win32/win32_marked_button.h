@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ws/win32/win32_control.h"
+
+namespace cl::win32 {
+
+// A button with a check mark before its text: a radio button or a check
+// box. Never an automatic one: the library sets the mark.
+class Win32MarkedButton : public Win32Control, public CheckableWidget {
+public:
+    Size PreferredSize() const override;
+    CheckableWidget* Checkable() override { return this; }
+    void SetChecked(bool checked) override;
+
+protected:
+    // `style`: BS_RADIOBUTTON or BS_CHECKBOX.
+    Win32MarkedButton(Win32WidgetSet& widgetSet, const WidgetSpec& spec, DWORD style)
+        : Win32Control(widgetSet, spec, WC_BUTTONW, style) {}
+};
+
+}  // namespace cl::win32
