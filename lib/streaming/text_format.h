@@ -29,7 +29,9 @@ private:
 //     Caption = 'It''s'#13#10     a string: quoted parts ('' is a quote) and
 //                                 #n character codes, written together;
 //     Hint = 'Привет'             between quotes, UTF-8 text
-//     Title = #1055#1088'!'       a code above 127 makes a wide string
+//     Title = #1055#1088'!'       a code above 127 makes a wide string;
+//     Hint = 'a long one ' +      "+" joins parts over lines into one string
+//       'goes on'
 //     OnClick = Button1Click      an identifier
 //     AutoFill = True             a boolean, True or False; nil
 //     Scale = 1.5                 an extended float; with a suffix a single
@@ -54,7 +56,8 @@ private:
 // An object without a name is written "object TClass". Keywords, booleans
 // and nil are matched without regard to case, names keep theirs. A line
 // comment starts with "//". Nesting is limited as in the binary format.
-// Floats print as the shortest digits that read back as the same bits.
+// Floats print as the shortest digits that read back as the same bits;
+// a string longer than 64 columns prints in parts joined with "+".
 //
 // Raises EFormSyntaxError; line and column count from 1, a tab or a
 // UTF-8 character as one column.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -153,6 +154,15 @@ void PrintTo(const TagCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Chars(std::size_t count) { return std::string(count, 'x'); }
 
+// A string of x's as the text writes it, in pieces of these lengths joined
+// with "+" on lines of their own, as for the property P of OnePropertyText.
+std::string SplitChars(std::initializer_list<std::size_t> pieces) {
+    std::string out;
+    for (std::size_t length : pieces)
+        out += (out.empty() ? "'" : " +\n    '") + Chars(length) + "'";
+    return out;
+}
+
 std::string Repeated(std::string_view text, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i)
@@ -198,9 +208,9 @@ std::vector<TagCase> TagCases() {
         {"EmptyString", "", Bytes() << 6 << 0, "''"},
         {"ShortString", "It's", Bytes() << 6 << 4 << "It's", "'It''s'"},
         {"ControlCharacters", "a\r\nb", Bytes() << 6 << 4 << "a\r\nb", "'a'#13#10'b'"},
-        {"ShortStringOf255", Chars(255), Bytes() << 6 << 255 << Chars(255), "'" + Chars(255) + "'"},
+        {"ShortStringOf255", Chars(255), Bytes() << 6 << 255 << Chars(255), SplitChars({62, 62, 62, 62, 7})},
         {"LongStringOf256", Chars(256), Bytes() << 12 << 0x00 << 0x01 << 0 << 0 << Chars(256),
-         "'" + Chars(256) + "'"},
+         SplitChars({62, 62, 62, 62, 8})},
         {"Utf8String", "\xC3\xA9!", Bytes() << 20 << 3 << 0 << 0 << 0 << "\xC3\xA9!", "'\xC3\xA9!'"},
         {"WideString", FormWideString{"\xD0\x9F\xD1\x80"},
          Bytes() << 18 << 2 << 0 << 0 << 0 << 0x1F << 0x04 << 0x40 << 0x04, "#1055#1088"},

@@ -55,6 +55,23 @@ TEST(ParseFormText, ReadsEveryKindOfValue) {
     EXPECT_EQ(form.Children[0].Name, "");
 }
 
+// "+" joins string parts into one string, over lines and comments; the
+// string is wide when any part has a code above 127.
+TEST(ParseFormText, JoinsStringPartsWithPlus) {
+    FormObject form = ParseFormText(
+        "object A: TA\n"
+        "  S = 'ab' + 'c''d'\n"
+        "  W = 'a' + // why\n"
+        "    #1055\n"
+        "  L = ('a' +5 'b' + 'c')\n"
+        "end\n");
+    ASSERT_EQ(form.Properties.size(), 3u);
+    EXPECT_TRUE(form.Properties[0].Value == FormValue("abc'd"));
+    EXPECT_TRUE(form.Properties[1].Value == FormValue(FormWideString{"a\xD0\x9F"}));
+    // Before a digit, "+" is still a number's sign.
+    EXPECT_TRUE(form.Properties[2].Value == FormValue(FormList{"a", 5, "bc"}));
+}
+
 struct SyntaxErrorCase {
     const char* Name;
     const char* Text;
@@ -150,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                         19, "order value is a 32-bit integer"},
         SyntaxErrorCase{"CollectionOrderUnclosed", "object A: TA\n  Items = < item [1 end >\nend\n", 2, 21,
                         "expected ']'"},
+        SyntaxErrorCase{"PlusBeforeANumber", "object A: TA\n  S = 'a' + 5\nend\n", 2, 11,
+                        "unexpected character '+'"},
+        SyntaxErrorCase{"PlusAtTheEndOfAString", "object A: TA\n  S = 'a' +\nend\n", 2, 11,
+                        "unexpected character '+'"},
         SyntaxErrorCase{"TextAfterRoot", "object A: TA\nend\nobject B: TB\nend\n", 3, 1, "end of the text"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -197,6 +218,7 @@ TEST(PrintFormText, RoundTripsAwkwardValues) {
         {"Min", std::numeric_limits<std::int64_t>::min(), 0},
         {"Max", std::numeric_limits<std::int64_t>::max(), 0},
         {"Nested", FormList{FormList{}, FormList{1, FormList{"x"}}, FormIdent{"id"}, false}, 0},
+        {"Long", "It's " + std::string(70, 'x') + "\r\n" + std::string(30, '\'') + " end", 0},
         {"End", 1, 0},
         {"Object", 2, 0},
     };
