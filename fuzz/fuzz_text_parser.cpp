@@ -1,5 +1,6 @@
 // Any text either parses or raises EFormSyntaxError; what parses prints
-// back to text that parses as the same tree.
+// back to text that parses as the same tree, and formats to text that
+// parses as the same tree and formats to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
+#include "streaming/text_formatter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     cl::FormObject form;
@@ -17,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string text = cl::PrintFormText(form);
     if (!(cl::ParseFormText(text) == form)) std::abort();
+    // The formatter raises nothing for text that parses.
+    std::string formatted = cl::FormatFormText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!(cl::ParseFormText(formatted) == form) || cl::FormatFormText(formatted) != formatted) std::abort();
     try {
         if (!(cl::ReadFormStream(cl::WriteFormStream(form)) == form)) std::abort();
     } catch (const cl::EStreamError&) {

@@ -125,6 +125,44 @@ if(NOT status EQUAL 1 OR NOT errors MATCHES "short.bin: .*at byte offset 97\\)")
   message(FATAL_ERROR "damaged stream: status ${status}, message: ${errors}")
 endif()
 
+# Formatting: --check names the file whose layout differs, with its first
+# such line, and changes nothing; formatting rewrites it; a formatted file
+# passes the check; a malformed one is reported as the compiler reports it
+# and left as it is.
+set(tidy "// The window.\nobject Form1: TForm1 // root\n  Caption = 'It''s'\n  Anchors = [akLeft, akTop]\nend\n")
+file(WRITE ${WORK_DIR}/tidy.form "${tidy}")
+file(WRITE ${WORK_DIR}/messy.form "// The window.\nobject Form1:TForm1 // root\n    Caption='It'#39's'\n  Anchors=[akLeft,akTop]\nend")
+execute_process(COMMAND ${FORMC} format --check ${WORK_DIR}/tidy.form ${WORK_DIR}/messy.form
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+file(READ ${WORK_DIR}/messy.form messy)
+set(expected "${WORK_DIR}/messy.form:2: error: not in the canonical layout; formc format ${WORK_DIR}/messy.form rewrites it\n")
+if(NOT status EQUAL 1 OR NOT errors STREQUAL expected OR messy STREQUAL tidy)
+  message(FATAL_ERROR "format --check: status ${status}, message:\n${errors}expected:\n${expected}")
+endif()
+execute_process(COMMAND ${FORMC} format ${WORK_DIR}/messy.form RESULT_VARIABLE status ERROR_VARIABLE errors)
+file(READ ${WORK_DIR}/messy.form messy)
+if(NOT status EQUAL 0 OR NOT messy STREQUAL tidy)
+  message(FATAL_ERROR "format (${status}, ${errors}) wrote:\n${messy}expected:\n${tidy}")
+endif()
+execute_process(COMMAND ${FORMC} format --check ${WORK_DIR}/tidy.form ${WORK_DIR}/messy.form
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+  message(FATAL_ERROR "format --check of formatted files: status ${status}, message: ${errors}")
+endif()
+file(READ ${WORK_DIR}/bad.form bad_before)
+foreach(check IN ITEMS "" --check)
+  execute_process(COMMAND ${FORMC} format ${check} ${WORK_DIR}/bad.form RESULT_VARIABLE status ERROR_VARIABLE errors)
+  file(READ ${WORK_DIR}/bad.form bad_after)
+  if(NOT status EQUAL 1 OR NOT errors STREQUAL "${WORK_DIR}/bad.form:2:10: error: expected a value, found ')'\n"
+     OR NOT bad_after STREQUAL bad_before)
+    message(FATAL_ERROR "format ${check} of a malformed description: status ${status}, message: ${errors}")
+  endif()
+endforeach()
+execute_process(COMMAND ${FORMC} format --check RESULT_VARIABLE status ERROR_QUIET)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "status ${status} for format without files")
+endif()
+
 # A wrong command line.
 execute_process(COMMAND ${FORMC} frobnicate RESULT_VARIABLE status ERROR_QUIET)
 if(NOT status EQUAL 2)

@@ -13,6 +13,11 @@
 //     Writes a C++ source that embeds the file IN as the resource NAME.
 // formc decompile IN.bin
 //     Prints a binary form stream as text.
+// formc format [--check] FILE...
+//     Rewrites each text description in the canonical layout, keeping its
+//     comments and what it compiles to. With --check, changes nothing and
+//     names each file whose layout differs, with its first such line; the
+//     exit status is then 1.
 //
 // Errors go to stderr, as "file:line:col: error: message" for text and with
 // the byte offset for a binary stream; the exit status is then 1, and 2 for a
@@ -33,6 +38,7 @@
 #include "embedded_source.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
+#include "streaming/text_formatter.h"
 
 namespace {
 
@@ -142,11 +148,47 @@ int Decompile(const std::string& input) {
     return std::cout ? 0 : 1;
 }
 
+// The line, from 1, on which two texts first differ.
+std::size_t FirstDifferingLine(std::string_view a, std::string_view b) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        if (a[i] == '\n') ++line;
+    return line;
+}
+
+// Every file is looked at, so that one run names all that need it.
+int Format(bool check, const std::vector<std::string>& files) {
+    int status = 0;
+    for (const std::string& path : files) {
+        try {
+            const std::string text = ReadFile(path);
+            const std::string formatted = cl::FormatFormText(text, path);
+            if (formatted == text) continue;
+            if (check) {
+                std::cerr << path << ":" << FirstDifferingLine(text, formatted)
+                          << ": error: not in the canonical layout; formc format " << path
+                          << " rewrites it\n";
+                status = 1;
+            } else {
+                WriteFile(path, formatted);
+            }
+        } catch (const ToolError& error) {
+            std::cerr << error.Message << "\n";
+            status = 1;
+        } catch (const cl::Exception& error) {
+            std::cerr << error.Message() << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
 int Usage() {
     std::cerr << "usage: formc compile IN.form OUT.bin [--rc OUT.rc] [--cpp OUT.cpp]\n"
                  "       formc checker-main OUT.cpp [IN.form...]\n"
                  "       formc embed data|icon NAME IN OUT.cpp\n"
-                 "       formc decompile IN.bin\n";
+                 "       formc decompile IN.bin\n"
+                 "       formc format [--check] FILE...\n";
     return 2;
 }
 
@@ -173,6 +215,13 @@ int main(int argc, char** argv) {
         if (args.size() == 5 && args[0] == "embed" && (args[1] == "data" || args[1] == "icon"))
             return Embed(args[1], args[2], args[3], args[4]);
         if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
+        if (!args.empty() && args[0] == "format") {
+            const bool check = args.size() > 1 && args[1] == "--check";
+            std::vector<std::string> files(args.begin() + (check ? 2 : 1), args.end());
+            for (const std::string& file : files)
+                if (file.starts_with("-")) return Usage();
+            return files.empty() ? Usage() : Format(check, files);
+        }
         return Usage();
     } catch (const ToolError& error) {
         std::cerr << error.Message << "\n";
