@@ -55,3 +55,79 @@ list(APPEND CMAKE_FIND_ROOT_PATH \"\${CMAKE_CURRENT_LIST_DIR}/../..\")
 ")
   install(FILES ${CMAKE_BINARY_DIR}/mingw-w64.cmake DESTINATION ${CL_INSTALL_DATADIR})
 endfunction()
+
+# cl_install_program(<name> ID <reverse-dns id> [DESKTOP <file.desktop>]
+#                    [METAINFO <file.metainfo.xml>] [MANPAGE <file.1>]
+#                    [CHANGELOG <file>])
+# Installs the program <name> for its users, as the install component <name>,
+# which the packages (cmake/package.cmake) are made of:
+#  - on Windows the executable alone, at the top of the install folder;
+#  - elsewhere the executable in bin/, the desktop entry as
+#    share/applications/<id>.desktop, the program's icon in the hicolor theme
+#    at every size its .ico holds (extracted by the build, named <id>), the
+#    AppStream metadata as share/metainfo/<id>.metainfo.xml, the manual page,
+#    and the licence and the change log (Debian's format) in share/doc/<name>/.
+function(cl_install_program name)
+  cmake_parse_arguments(arg "" "ID;DESKTOP;METAINFO;MANPAGE;CHANGELOG" "" ${ARGN})
+  if(NOT arg_ID)
+    message(FATAL_ERROR "cl_install_program(${name}): no ID: the desktop needs a reverse-DNS id")
+  endif()
+  if(WIN32)
+    install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT ${name})
+    return()
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION bin COMPONENT ${name})
+  if(arg_DESKTOP)
+    install(FILES ${arg_DESKTOP} RENAME ${arg_ID}.desktop DESTINATION share/applications COMPONENT ${name})
+  endif()
+  if(arg_METAINFO)
+    install(FILES ${arg_METAINFO} RENAME ${arg_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT ${name})
+  endif()
+
+  # The icon the executable carries, at each of its sizes.
+  get_target_property(icon ${name}_entry CL_PROGRAM_ICON)
+  if(NOT icon)
+    set(icon ${CL_DEFAULT_ICON})
+  endif()
+  get_filename_component(icon ${icon} ABSOLUTE)
+  find_program(CL_PYTHON3 python3 REQUIRED)
+  set(theme ${CMAKE_CURRENT_BINARY_DIR}/${name}-hicolor)
+  set(script ${PROJECT_SOURCE_DIR}/tools/ico_to_png.py)
+  add_custom_command(
+    OUTPUT ${theme}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${theme}
+    COMMAND ${CL_PYTHON3} ${script} ${icon} ${theme} ${arg_ID}
+    COMMAND ${CMAKE_COMMAND} -E touch ${theme}.stamp
+    DEPENDS ${icon} ${script}
+    COMMENT "Extracting the icons of ${name} for the hicolor theme"
+    VERBATIM)
+  add_custom_target(${name}_theme_icons ALL DEPENDS ${theme}.stamp)
+  install(DIRECTORY ${theme}/ DESTINATION share/icons/hicolor COMPONENT ${name})
+
+  if(arg_MANPAGE)
+    _cl_install_compressed(${name} ${arg_MANPAGE} share/man/man1)
+  endif()
+  if(arg_CHANGELOG)
+    _cl_install_compressed(${name} ${arg_CHANGELOG} share/doc/${name} RENAME changelog)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE RENAME copyright DESTINATION share/doc/${name} COMPONENT ${name})
+endfunction()
+
+# Installs <file> compressed as Debian wants it: gzip -9, and -n, no name or
+# time stamp in the archive, so the bytes depend on the contents alone.
+function(_cl_install_compressed component file destination)
+  cmake_parse_arguments(arg "" "RENAME" "" ${ARGN})
+  get_filename_component(stem ${file} NAME)
+  if(arg_RENAME)
+    set(stem ${arg_RENAME})
+  endif()
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${component}-doc/${stem})
+  add_custom_command(
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
+    COMMAND gzip -9nf ${copy}
+    DEPENDS ${file}
+    VERBATIM)
+  add_custom_target(${component}_${stem}_gz ALL DEPENDS ${copy}.gz)
+  install(FILES ${copy}.gz DESTINATION ${destination} COMPONENT ${component})
+endfunction()
