@@ -61,7 +61,9 @@ endfunction()
 #                    [CHANGELOG <file>])
 # Installs the program <name> for its users, as the install component <name>,
 # which the packages (cmake/package.cmake) are made of:
-#  - on Windows the executable alone, at the top of the install folder;
+#  - on Windows the executable alone, at the top of the install folder, and
+#    only when the component is asked for (the packages ask): a plain install
+#    of the cross build stays the library's;
 #  - elsewhere the executable in bin/, the desktop entry as
 #    share/applications/<id>.desktop, the program's icon in the hicolor theme
 #    at every size its .ico holds (extracted by the build, named <id>), the
@@ -73,7 +75,7 @@ function(cl_install_program name)
     message(FATAL_ERROR "cl_install_program(${name}): no ID: the desktop needs a reverse-DNS id")
   endif()
   if(WIN32)
-    install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT ${name})
+    install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT ${name} EXCLUDE_FROM_ALL)
     return()
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION bin COMPONENT ${name})

@@ -35,7 +35,7 @@ if(WIN32)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_SYSTEM_NAME win64)
   # A 64-bit installer for a 64-bit program, into the 64-bit Program Files.
-  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_PACKAGE_NAME "Radio Group")
   set(CPACK_NSIS_DISPLAY_NAME "Radio Group")
@@ -46,7 +46,10 @@ if(WIN32)
   # The Start-menu entry names the executable's own icon, MAINICON, its first.
   set(CPACK_NSIS_CREATE_ICONS_EXTRA
       "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Radio Group.lnk' '$INSTDIR\\radiogroup.exe' '' '$INSTDIR\\radiogroup.exe' 0")
-  set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Radio Group.lnk'")
+  # CPack's uninstaller removes Software\<vendor>\<key> but not the vendor's
+  # key above it, which the installer made; this runs after that removal.
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Radio Group.lnk'
+  DeleteRegKey /ifempty SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}'")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

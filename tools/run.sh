@@ -2,7 +2,8 @@
 # Builds a program of the tree and starts it:
 #   tools/run.sh [PROGRAM]            the Windows program, under Wine (on Windows,
 #                                     run build/win64/src/radiogroup.exe as it is)
-#   tools/run.sh --native [PROGRAM]   the Linux program, on Qt (build/linux/src/radiogroup)
+#   tools/run.sh --native [PROGRAM]   the Linux program as it ships, on Qt
+#                                     (build/linux-release/src/radiogroup)
 # PROGRAM is the program's CMake target, radiogroup by default (colours, say).
 # With no display to show it on, the program starts on a private virtual
 # display instead; the script saves a picture of its window in
@@ -26,7 +27,7 @@ name="${name:-radiogroup}"
 [[ "$name" =~ ^[A-Za-z0-9_.+-]+$ ]] || usage
 
 if [[ $native == 1 ]]; then
-    preset=linux
+    preset=linux-release
     launcher=()
     session=tools/desktop-session.sh
 else

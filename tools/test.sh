@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/check-format.sh
 cmake --workflow --preset linux
+# What ships natively: the release executable's black-box tests, its install tree and Debian package.
+cmake --workflow --preset linux-release
 cmake --workflow --preset linux-sanitize
 tools/fuzz.sh --seconds 20
 cmake --preset win64

@@ -19,37 +19,23 @@ export WINEPREFIX="${NO_WRITES_PREFIX:-${WINEPREFIX:-${TMPDIR:-/tmp}/radiogroup-
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# One line per file or directory, "file PATH<tab>SIZE MTIME", and one per
-# registry key, "key FILE KEY<tab>LINES", its time stamp among the lines.
-snapshot() {
-    (cd "$WINEPREFIX" && find . -path ./.gui-session.lock -prune -o -printf 'file %p\t%s %T@\n')
-    for reg in "$WINEPREFIX"/*.reg; do
-        awk -v file="${reg##*/}" '
-            function flush() { if (key != "") print "key " file " " key "\t" block }
-            /^\[/ { flush(); key = $0; sub(/\] [0-9]+$/, "]", key); block = $0; next }
-            key != "" { block = block "|" $0 }
-            END { flush() }' "$reg"
-    done
-}
-
-# The names of the entries that differ between two snapshots.
-changed() { comm -3 <(sort "$1") <(sort "$2") | sed 's/^\t//' | cut -f1 | sort -u; }
+source "$(dirname "$0")/prefix_snapshot.sh"
 
 run() { "$session" --timeout 120 wine "$@" >"$work/run.log" 2>&1 || { cat "$work/run.log"; return 1; }; }
 
 # A first session makes the prefix and settles what a first start writes.
 actions=(Red Enabled=false Enabled=true)
 run "$act" run "$reference" "${actions[@]}"
-snapshot >"$work/0"
+prefix_snapshot >"$work/0"
 run "$act" run "$reference" "${actions[@]}"
-snapshot >"$work/1"
+prefix_snapshot >"$work/1"
 run "$act" run "$program" "${actions[@]}"
-snapshot >"$work/2"
+prefix_snapshot >"$work/2"
 run "$act" run "$reference" "${actions[@]}"
-snapshot >"$work/3"
+prefix_snapshot >"$work/3"
 
-sort -u <(changed "$work/0" "$work/1") <(changed "$work/2" "$work/3") >"$work/wine"
-changed "$work/1" "$work/2" >"$work/program"
+sort -u <(prefix_changed "$work/0" "$work/1") <(prefix_changed "$work/2" "$work/3") >"$work/wine"
+prefix_changed "$work/1" "$work/2" >"$work/program"
 comm -23 "$work/program" "$work/wine" >"$work/own"
 echo "no-writes: Wine changed $(wc -l <"$work/wine") entries in the reference's runs," \
     "the program's run $(wc -l <"$work/program"), of them its own: $(wc -l <"$work/own")"
