@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix: the library's headers and
 # static libraries, the form compiler, and the CMake package `cl` that
-# provides the targets and cl_add_program. A native build and a Windows
+# provides the targets and cl_add_program; and, natively, the programs that
+# cl_install_program (below) installs for their users. A native build and a Windows
 # build can go to the same prefix:
 #   include/cl/                    the headers (the same for both)
 #   lib/, lib/cmake/cl/, bin/      the native package and the form compiler
