@@ -19,6 +19,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2; exit 1; }
@@ -70,13 +71,14 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed';
     exit 77
 fi
 
-# Another install may hold dpkg's lock for a while.
+# Another install may hold dpkg's lock for a while. A failed install may
+# leave the package unpacked, so the clean-up removes it from here on.
+installed="$package"
 for attempt in $(seq 60); do
     if dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then break; fi
     grep -q 'lock' "$work/dpkg.log" && (( attempt < 60 )) || { cat "$work/dpkg.log" >&2; exit 1; }
     sleep 2
 done
-installed="$package"
 mapfile -t files < <(dpkg -L "$package")
 echo "deb: installed $package: ${#files[@]} paths"
 program="$(command -v "$package")"
