@@ -1,0 +1,397 @@
+// Measures, from outside, how two native programs that show the same window
+// start and respond, alternating them run by run so that both see the same
+// machine. Runs on a private desktop with an accessibility bus
+// (tools/desktop-session.sh).
+//
+//   native_startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE
+//       Starts each program N times, after one run of each that is not
+//       counted, and prints, as Markdown, the median and quartiles of each
+//       figure, the ratio OURS/REFERENCE of the medians and the median of
+//       each pair's ratio.
+//   native_startup_driver layout PROGRAM
+//       Prints the window's caption, controls, their places in the window,
+//       and the sizes of its icon images, for comparing two programs.
+//
+// A run starts the program and takes the time until the X server maps a
+// top-level window of the process titled "Form1"; it reads the process's
+// unique (private) memory and resident set at that moment; then it times R
+// rounds of selecting a choice, disabling the group and enabling it again,
+// by real mouse clicks (XTest), each step until the accessibility bus shows
+// its effect, and keeps the median round.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/accessible.h"
+#include "native/desktop.h"
+
+using namespace native;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::string_view kCaption = "Form1";
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An X connection that hears of every top-level window the server maps.
+class MapWatch {
+public:
+    MapWatch() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) throw std::runtime_error("cannot open the X display");
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MapWatch() { XCloseDisplay(display_); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Forgets what was mapped before a run starts.
+    void Drain() {
+        XSync(display_, False);
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+    }
+
+    // The time at which a window of process `pid` was mapped with the
+    // caption (or got it, if mapped first); nothing if none within `timeout`.
+    std::optional<Clock::time_point> WaitForWindow(int pid, std::chrono::milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        std::vector<Window> mappedUntitled;
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                const auto now = Clock::now();
+                if (event.type == MapNotify && OfProcess(event.xmap.window, pid)) {
+                    if (Titled(event.xmap.window)) return now;
+                    // Told of its caption from now on, in case it comes later.
+                    XSelectInput(display_, event.xmap.window, PropertyChangeMask);
+                    mappedUntitled.push_back(event.xmap.window);
+                    if (Titled(event.xmap.window)) return Clock::now();
+                } else if (event.type == PropertyNotify &&
+                           std::ranges::count(mappedUntitled, event.xproperty.window) &&
+                           Titled(event.xproperty.window)) {
+                    return now;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= std::chrono::milliseconds::zero()) return std::nullopt;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+        }
+    }
+
+private:
+    bool OfProcess(Window window, int pid) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool ours =
+            XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+            data && items == 1 && static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        return ours;
+    }
+    bool Titled(Window window) {
+        char* name = nullptr;
+        const bool titled = XFetchName(display_, window, &name) && name && kCaption == name;
+        if (name) XFree(name);
+        return titled;
+    }
+
+    Display* display_;
+};
+
+// What /proc says of a process's memory, in KiB: the pages it alone maps
+// (its unique set, USS) and all it has resident (RSS).
+struct Memory {
+    double UniqueKiB = 0, ResidentKiB = 0;
+};
+
+std::optional<Memory> MemoryOf(int pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    Memory memory;
+    bool read = false;
+    // Lines of "Name:  value kB", after one that names the address range.
+    std::string line;
+    while (std::getline(rollup, line)) {
+        char name[64];
+        double kib = 0;
+        if (std::sscanf(line.c_str(), "%63s %lf kB", name, &kib) != 2) continue;
+        const std::string_view field = name;
+        if (field == "Rss:") memory.ResidentKiB = kib, read = true;
+        if (field == "Private_Clean:" || field == "Private_Dirty:") memory.UniqueKiB += kib;
+    }
+    if (!read) return std::nullopt;
+    return memory;
+}
+
+struct Controls {
+    Accessible form, group, blue, red, disable, enable;
+};
+
+std::optional<Controls> FindControls(int pid) {
+    Controls c;
+    const Accessible application = WaitForApplication(pid);
+    if (!application) return std::nullopt;
+    // By its name alone: a plain Qt top-level widget tells the bus it is a
+    // "filler", where ours says it is a frame.
+    if (!WaitUntil([&] { return static_cast<bool>(c.form = FindDescendant(application, kCaption)); }))
+        return std::nullopt;
+    c.group = FindDescendant(c.form, "Radiogroup1");
+    c.blue = FindDescendant(c.group, "Blue", ATSPI_ROLE_RADIO_BUTTON);
+    c.red = FindDescendant(c.group, "Red", ATSPI_ROLE_RADIO_BUTTON);
+    c.disable = FindDescendant(c.form, "Enabled=false", ATSPI_ROLE_PUSH_BUTTON);
+    c.enable = FindDescendant(c.form, "Enabled=true", ATSPI_ROLE_PUSH_BUTTON);
+    if (!c.group || !c.blue || !c.red || !c.disable || !c.enable) return std::nullopt;
+    if (!WaitUntil([&] { return c.blue.Has(ATSPI_STATE_SHOWING) && c.red.Has(ATSPI_STATE_SHOWING); }))
+        return std::nullopt;
+    return c;
+}
+
+// Where a click lands: on a choice's mark, which takes the click in any Qt
+// radio button however wide; on a push button's middle.
+struct Target {
+    int X = 0, Y = 0;
+};
+Target MarkOf(const ScreenRect& r) { return {r.Left + 8, r.Top + r.Height / 2}; }
+Target MiddleOf(const ScreenRect& r) { return {r.Left + r.Width / 2, r.Top + r.Height / 2}; }
+
+// Each step's effect, as the bus shows it, is waited for before the next.
+template <class Condition>
+bool Shows(Condition condition) {
+    return WaitUntil(condition, DefaultWait, 1ms);
+}
+
+// One select, disable and enable round, choosing `choice`; nothing if the
+// program did not show a step's effect in time.
+std::optional<double> Round(Desktop& desktop, const Controls& c, const Accessible& choice, Target mark,
+                            Target disable, Target enable) {
+    const auto start = Clock::now();
+    desktop.ClickAt(mark.X, mark.Y);
+    if (!Shows([&] { return choice.Has(ATSPI_STATE_CHECKED); })) return std::nullopt;
+    desktop.ClickAt(disable.X, disable.Y);
+    if (!Shows([&] { return !c.blue.Has(ATSPI_STATE_ENABLED) && !c.red.Has(ATSPI_STATE_ENABLED); }))
+        return std::nullopt;
+    desktop.ClickAt(enable.X, enable.Y);
+    if (!Shows([&] { return c.blue.Has(ATSPI_STATE_ENABLED) && c.red.Has(ATSPI_STATE_ENABLED); }))
+        return std::nullopt;
+    const auto end = Clock::now();
+    if (!choice.Has(ATSPI_STATE_CHECKED)) return std::nullopt;
+    return Milliseconds(end - start);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Run {
+    double startupMs = 0, uniqueKiB = 0, residentKiB = 0, roundMs = 0;
+};
+
+std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::string& path, int rounds,
+                              std::string& error) {
+    watch.Drain();
+    const auto start = Clock::now();
+    Process program(path);
+    const auto mapped = watch.WaitForWindow(program.Id(), DefaultWait);
+    if (!mapped) {
+        error = "no window titled Form1 was mapped";
+        return std::nullopt;
+    }
+    Run run;
+    run.startupMs = Milliseconds(*mapped - start);
+    const auto memory = MemoryOf(program.Id());
+    if (!memory) {
+        error = "cannot read the process's memory from /proc";
+        return std::nullopt;
+    }
+    run.uniqueKiB = memory->UniqueKiB;
+    run.residentKiB = memory->ResidentKiB;
+
+    const auto controls = FindControls(program.Id());
+    if (!controls) {
+        error = "the window's controls did not show on the accessibility bus";
+        return std::nullopt;
+    }
+    const Target blue = MarkOf(controls->blue.Extents()), red = MarkOf(controls->red.Extents()),
+                 disable = MiddleOf(controls->disable.Extents()),
+                 enable = MiddleOf(controls->enable.Extents());
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const bool pickRed = i % 2;
+        const auto time = Round(desktop, *controls, pickRed ? controls->red : controls->blue,
+                                pickRed ? red : blue, disable, enable);
+        if (!time) {
+            error = "a round did not show its choice selected, the group disabled and enabled again";
+            return std::nullopt;
+        }
+        times.push_back(*time);
+    }
+    run.roundMs = Median(times);
+
+    const Window window = desktop.FindWindow(program.Id(), kCaption);
+    desktop.CloseAndWait(program, window);
+    if (program.Running()) {
+        error = "the program did not end when its window was closed";
+        return std::nullopt;
+    }
+    return run;
+}
+
+// The value at fraction `q` of the sorted values, interpolating between neighbours.
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const auto above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+struct Figure {
+    const char* name;
+    const char* unit;
+    double Run::*value;
+};
+
+constexpr std::array kFigures = {
+    Figure{"Start-up to mapped with its caption", "ms", &Run::startupMs},
+    Figure{"Unique memory (USS)", "KiB", &Run::uniqueKiB},
+    Figure{"Resident set (RSS)", "KiB", &Run::residentKiB},
+    Figure{"Select, disable, enable round", "ms", &Run::roundMs},
+};
+
+std::string Spread(const std::vector<double>& values) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f (%.1f to %.1f)", Quantile(values, 0.5), Quantile(values, 0.25),
+                  Quantile(values, 0.75));
+    return text;
+}
+
+void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
+    std::printf(
+        "| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference | "
+        "paired runs: median ratio |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (const auto& figure : kFigures) {
+        std::vector<double> a, b, paired;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            a.push_back(ours[i].*figure.value);
+            b.push_back(reference[i].*figure.value);
+            paired.push_back(a.back() / b.back());
+        }
+        std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
+                    Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
+    }
+}
+
+int Layout(const std::string& path) {
+    MapWatch watch;
+    Desktop desktop;
+    Process program(path);
+    const auto controls =
+        watch.WaitForWindow(program.Id(), DefaultWait) ? FindControls(program.Id()) : std::nullopt;
+    if (!controls) {
+        std::fprintf(stderr, "native_startup_driver: %s shows no window Form1 with its controls\n",
+                     path.c_str());
+        return 1;
+    }
+    const ScreenRect form = controls->form.Extents();
+    std::printf("window \"%s\" at %d,%d, %dx%d\n", controls->form.Name().c_str(), form.Left, form.Top,
+                form.Width, form.Height);
+    for (const Accessible* control :
+         {&controls->disable, &controls->group, &controls->blue, &controls->red, &controls->enable}) {
+        const ScreenRect r = control->Extents();
+        std::printf("%s \"%s\": %d,%d %dx%d%s\n", control->RoleName().c_str(), control->Name().c_str(),
+                    r.Left - form.Left, r.Top - form.Top, r.Width, r.Height,
+                    control->Has(ATSPI_STATE_ENABLED) ? "" : " disabled");
+    }
+    const Window window = desktop.FindWindow(program.Id(), kCaption);
+    std::printf("icon images:");
+    for (const Desktop::Icon& icon : desktop.WindowIcons(window))
+        std::printf(" %dx%d", icon.Width, icon.Height);
+    std::printf("\n");
+    desktop.CloseAndWait(program, window);
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: native_startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE\n"
+                 "       native_startup_driver layout PROGRAM\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> programs;
+    int runs = 20, rounds = 3;
+    const char* rawPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--runs") && hasValue)
+            runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--rounds") && hasValue)
+            rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--raw") && hasValue)
+            rawPath = argv[++i];
+        else
+            programs.push_back(argv[i]);
+    }
+    try {
+        if (programs.size() == 2 && programs[0] == "layout") return Layout(programs[1]);
+        if (programs.size() != 2 || runs < 1 || rounds < 1) return Usage();
+
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> rawFile(
+            rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
+        std::FILE* raw = rawFile.get();
+        if (raw) std::fprintf(raw, "program\trun\tstartup_ms\tuss_kib\trss_kib\tround_ms\n");
+        MapWatch watch;
+        Desktop desktop;
+        std::array<std::vector<Run>, 2> results;
+        // Run 0 of each warms the file cache and the font cache and is not counted.
+        for (int run = 0; run <= runs; ++run) {
+            // Pairs alternate which program goes first, so neither always follows the other.
+            for (const int which : run % 2 ? std::array{1, 0} : std::array{0, 1}) {
+                std::string error;
+                const auto measured = MeasureRun(watch, desktop, programs[which], rounds, error);
+                if (!measured) {
+                    std::fprintf(stderr, "native_startup_driver: %s, run %d: %s\n", programs[which].c_str(),
+                                 run, error.c_str());
+                    return 1;
+                }
+                if (run == 0) continue;
+                results[which].push_back(*measured);
+                if (raw)
+                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\n", which ? "reference" : "ours", run,
+                                 measured->startupMs, measured->uniqueKiB, measured->residentKiB,
+                                 measured->roundMs);
+            }
+        }
+        PrintSummary(results[0], results[1]);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "native_startup_driver: %s\n", error.what());
+        return 1;
+    }
+}
