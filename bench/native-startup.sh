@@ -11,6 +11,7 @@
 #   --rounds R   select, disable and enable rounds per run, of which the median counts (default 3)
 #   --preset P   the build to measure and to build the reference in (default linux-release)
 #   --ours EXE   measure this executable in place of build/<preset>/src/radiogroup
+#   --raw FILE   also keep each run's figures, tab-separated, in FILE
 #   --smoke      two runs of one round, printed but not written to bench/RESULTS.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,14 +22,16 @@ preset=linux-release
 ours=""
 results=bench/RESULTS.md
 smoke=0
+raw=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --runs) runs="$2"; shift 2 ;;
         --rounds) rounds="$2"; shift 2 ;;
         --preset) preset="$2"; shift 2 ;;
         --ours) ours="$2"; shift 2 ;;
+        --raw) raw="$2"; shift 2 ;;
         --smoke) smoke=1; runs=2; rounds=1; shift ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench/native-startup.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -66,6 +69,7 @@ sizes() {
 
 tools/desktop-session.sh --timeout 3000 -- "$driver" --runs "$runs" --rounds "$rounds" --raw "$work/raw.tsv" \
     "$ours" "$reference" >"$work/summary.md"
+[[ -z "$raw" ]] || cp "$work/raw.tsv" "$raw"
 
 begin='<!-- native-startup: written by bench/native-startup.sh -->'
 end='<!-- /native-startup -->'
