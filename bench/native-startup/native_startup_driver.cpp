@@ -14,10 +14,11 @@
 //
 // A run starts the program and takes the time until the X server maps a
 // top-level window of the process titled "Form1"; it reads the process's
-// unique (private) memory and resident set at that moment; then it times R
-// rounds of selecting a choice, disabling the group and enabling it again,
-// by real mouse clicks (XTest), each step until the accessibility bus shows
-// its effect, and keeps the median round.
+// unique (private) memory and resident set at that moment, and again once
+// the controls show on the accessibility bus, when both programs have drawn
+// their window; then it times R rounds of selecting a choice, disabling the
+// group and enabling it again, by real mouse clicks (XTest), each step until
+// the accessibility bus shows its effect, and keeps the median round.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -205,7 +206,8 @@ double Median(std::vector<double> values) {
 }
 
 struct Run {
-    double startupMs = 0, uniqueKiB = 0, residentKiB = 0, roundMs = 0;
+    double startupMs = 0, uniqueKiB = 0, residentKiB = 0, shownUniqueKiB = 0, shownResidentKiB = 0,
+           roundMs = 0;
 };
 
 std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::string& path, int rounds,
@@ -233,6 +235,13 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
         error = "the window's controls did not show on the accessibility bus";
         return std::nullopt;
     }
+    const auto shown = MemoryOf(program.Id());
+    if (!shown) {
+        error = "cannot read the process's memory from /proc";
+        return std::nullopt;
+    }
+    run.shownUniqueKiB = shown->UniqueKiB;
+    run.shownResidentKiB = shown->ResidentKiB;
     const Target blue = MarkOf(controls->blue.Extents()), red = MarkOf(controls->red.Extents()),
                  disable = MiddleOf(controls->disable.Extents()),
                  enable = MiddleOf(controls->enable.Extents());
@@ -275,8 +284,10 @@ struct Figure {
 
 constexpr std::array kFigures = {
     Figure{"Start-up to mapped with its caption", "ms", &Run::startupMs},
-    Figure{"Unique memory (USS)", "KiB", &Run::uniqueKiB},
-    Figure{"Resident set (RSS)", "KiB", &Run::residentKiB},
+    Figure{"Unique memory (USS) then", "KiB", &Run::uniqueKiB},
+    Figure{"Resident set (RSS) then", "KiB", &Run::residentKiB},
+    Figure{"Unique memory (USS) once the controls show", "KiB", &Run::shownUniqueKiB},
+    Figure{"Resident set (RSS) once the controls show", "KiB", &Run::shownResidentKiB},
     Figure{"Select, disable, enable round", "ms", &Run::roundMs},
 };
 
@@ -365,7 +376,9 @@ int main(int argc, char** argv) {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> rawFile(
             rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
         std::FILE* raw = rawFile.get();
-        if (raw) std::fprintf(raw, "program\trun\tstartup_ms\tuss_kib\trss_kib\tround_ms\n");
+        if (raw)
+            std::fprintf(
+                raw, "program\trun\tstartup_ms\tuss_kib\trss_kib\tshown_uss_kib\tshown_rss_kib\tround_ms\n");
         MapWatch watch;
         Desktop desktop;
         std::array<std::vector<Run>, 2> results;
@@ -383,8 +396,9 @@ int main(int argc, char** argv) {
                 if (run == 0) continue;
                 results[which].push_back(*measured);
                 if (raw)
-                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\n", which ? "reference" : "ours", run,
-                                 measured->startupMs, measured->uniqueKiB, measured->residentKiB,
+                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\n",
+                                 which ? "reference" : "ours", run, measured->startupMs, measured->uniqueKiB,
+                                 measured->residentKiB, measured->shownUniqueKiB, measured->shownResidentKiB,
                                  measured->roundMs);
             }
         }
