@@ -369,6 +369,9 @@ int main(int argc, char** argv) {
         else
             programs.push_back(argv[i]);
     }
+    // A window may go between its map and our question about it; Xlib's
+    // default handler would end the driver for that.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     try {
         if (programs.size() == 2 && programs[0] == "layout") return Layout(programs[1]);
         if (programs.size() != 2 || runs < 1 || rounds < 1) return Usage();
