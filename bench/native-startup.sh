@@ -82,8 +82,8 @@ end='<!-- /native-startup -->'
     echo "\`bench/qt-reference\`, the same window on plain Qt Widgets built the same way. Start-up is"
     echo "the time from spawning the process until the X server maps its window titled \"Form1\";"
     echo "memory is read from \`/proc/PID/smaps_rollup\` at that moment (USS: the private clean and"
-    echo "dirty pages), and again once the controls show on the accessibility bus, by when both have"
-    echo "drawn their window. A round clicks a choice, \"Enabled=false\" and \"Enabled=true\" with XTest,"
+    echo "dirty pages), and again once the controls show on the accessibility bus, when the program"
+    echo "has handled its first events. A round clicks a choice, \"Enabled=false\" and \"Enabled=true\" with XTest,"
     echo "each click until the accessibility bus shows its effect. Ratios are of the medians; the last"
     echo "column is the median of each run's ratio to the reference run beside it."
     echo

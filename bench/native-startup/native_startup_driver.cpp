@@ -15,8 +15,8 @@
 // A run starts the program and takes the time until the X server maps a
 // top-level window of the process titled "Form1"; it reads the process's
 // unique (private) memory and resident set at that moment, and again once
-// the controls show on the accessibility bus, when both programs have drawn
-// their window; then it times R rounds of selecting a choice, disabling the
+// the controls show on the accessibility bus, when the program has handled
+// its first events (the first paint among them); then it times R rounds of selecting a choice, disabling the
 // group and enabling it again, by real mouse clicks (XTest), each step until
 // the accessibility bus shows its effect, and keeps the median round.
 #include <X11/Xatom.h>
