@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -144,6 +145,24 @@ std::optional<Memory> MemoryOf(int pid) {
     return memory;
 }
 
+// Whether a process other than `pid` and this one maps Qt's core library.
+// The pages of Qt that it uses too then count as shared, not in USS; on a
+// shared machine that happens whenever another Qt program runs.
+bool AnotherQtProgramRuns(int pid) {
+    const std::string self = std::to_string(getpid()), measured = std::to_string(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || name == self || name == measured)
+            continue;
+        std::ifstream maps(entry.path() / "maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("/libQt6Core.so") != std::string::npos) return true;
+    }
+    return false;
+}
+
 struct Controls {
     Accessible form, group, blue, red, disable, enable;
 };
@@ -208,6 +227,7 @@ double Median(std::vector<double> values) {
 struct Run {
     double startupMs = 0, uniqueKiB = 0, residentKiB = 0, shownUniqueKiB = 0, shownResidentKiB = 0,
            roundMs = 0;
+    bool sharedQt = false;  // another Qt program ran when the memory was read at the map
 };
 
 std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::string& path, int rounds,
@@ -229,6 +249,7 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
     }
     run.uniqueKiB = memory->UniqueKiB;
     run.residentKiB = memory->ResidentKiB;
+    run.sharedQt = AnotherQtProgramRuns(program.Id());
 
     const auto controls = FindControls(program.Id());
     if (!controls) {
@@ -313,6 +334,13 @@ void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& referenc
         std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
                     Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
     }
+    const auto shared =
+        std::ranges::count_if(ours, &Run::sharedQt) + std::ranges::count_if(reference, &Run::sharedQt);
+    if (shared > 0)
+        std::printf(
+            "\nAt %td of the %zu readings at the map another Qt program ran, whose pages of the Qt libraries "
+            "then counted as shared, not in USS.\n",
+            shared, ours.size() + reference.size());
 }
 
 int Layout(const std::string& path) {
@@ -380,8 +408,9 @@ int main(int argc, char** argv) {
             rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
         std::FILE* raw = rawFile.get();
         if (raw)
-            std::fprintf(
-                raw, "program\trun\tstartup_ms\tuss_kib\trss_kib\tshown_uss_kib\tshown_rss_kib\tround_ms\n");
+            std::fprintf(raw,
+                         "program\trun\tstartup_ms\tuss_kib\trss_kib\tshown_uss_kib\tshown_rss_kib\tround_"
+                         "ms\tshared_qt\n");
         MapWatch watch;
         Desktop desktop;
         std::array<std::vector<Run>, 2> results;
@@ -399,10 +428,10 @@ int main(int argc, char** argv) {
                 if (run == 0) continue;
                 results[which].push_back(*measured);
                 if (raw)
-                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\n",
+                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%d\n",
                                  which ? "reference" : "ours", run, measured->startupMs, measured->uniqueKiB,
                                  measured->residentKiB, measured->shownUniqueKiB, measured->shownResidentKiB,
-                                 measured->roundMs);
+                                 measured->roundMs, measured->sharedQt ? 1 : 0);
             }
         }
         PrintSummary(results[0], results[1]);
