@@ -14,13 +14,15 @@
 //
 // A run starts the program and takes the time until the X server maps a
 // top-level window of the process titled "Form1"; it reads the process's
-// unique (private) memory and resident set at that moment, and again once
-// the controls show on the accessibility bus, when the program has handled
-// its first events (the first paint among them); then it times R rounds of selecting a choice, disabling the
-// group and enabling it again, by real mouse clicks (XTest), each step until
-// the accessibility bus shows its effect, and keeps the median round.
+// unique (private) memory and resident set at that moment; it takes the time
+// until the program first draws into the window, and reads the memory again
+// once the controls show on the accessibility bus; then it times R rounds of
+// selecting a choice, disabling the group and enabling it again, by real
+// mouse clicks (XTest), each step until the accessibility bus shows its
+// effect, and keeps the median round.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -48,11 +50,15 @@ constexpr std::string_view kCaption = "Form1";
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// An X connection that hears of every top-level window the server maps.
+// An X connection that hears of every top-level window the server maps,
+// and of the first drawing into it (the DAMAGE extension).
 class MapWatch {
 public:
     MapWatch() : display_(XOpenDisplay(nullptr)) {
         if (!display_) throw std::runtime_error("cannot open the X display");
+        int error = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error))
+            throw std::runtime_error("the X server has no DAMAGE extension to see drawing with");
         XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
         XSync(display_, False);
     }
@@ -66,30 +72,56 @@ public:
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
+            Track(event);
         }
+        mapped_ = 0;
     }
 
     // The time at which a window of process `pid` was mapped with the
     // caption (or got it, if mapped first); nothing if none within `timeout`.
     std::optional<Clock::time_point> WaitForWindow(int pid, std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
         std::vector<Window> mappedUntitled;
+        const auto found = Wait(timeout, [&](const XEvent& event) {
+            if (event.type == MapNotify && OfProcess(event.xmap.window, pid)) {
+                if (Titled(event.xmap.window)) return mapped_ = event.xmap.window;
+                // Told of its caption from now on, in case it comes later.
+                XSelectInput(display_, event.xmap.window, PropertyChangeMask);
+                mappedUntitled.push_back(event.xmap.window);
+                if (Titled(event.xmap.window)) return mapped_ = event.xmap.window;
+            } else if (event.type == PropertyNotify &&
+                       std::ranges::count(mappedUntitled, event.xproperty.window) &&
+                       Titled(event.xproperty.window)) {
+                return mapped_ = event.xproperty.window;
+            }
+            return Window{0};
+        });
+        return found;
+    }
+
+    // The time at which the program first drew into the window that
+    // WaitForWindow found; nothing if it drew nothing within `timeout`.
+    std::optional<Clock::time_point> WaitForDrawing(std::chrono::milliseconds timeout) {
+        if (!mapped_) return std::nullopt;
+        return Wait(timeout, [&](const XEvent& event) {
+            const bool drawn = event.type == damageEvent_ + XDamageNotify &&
+                               reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == mapped_;
+            return drawn ? mapped_ : Window{0};
+        });
+    }
+
+private:
+    // Handles events until `found` names a window for one of them, and
+    // returns the moment that event was read.
+    template <class Found>
+    std::optional<Clock::time_point> Wait(std::chrono::milliseconds timeout, Found found) {
+        const auto deadline = Clock::now() + timeout;
         for (;;) {
             while (XPending(display_)) {
                 XEvent event;
                 XNextEvent(display_, &event);
                 const auto now = Clock::now();
-                if (event.type == MapNotify && OfProcess(event.xmap.window, pid)) {
-                    if (Titled(event.xmap.window)) return now;
-                    // Told of its caption from now on, in case it comes later.
-                    XSelectInput(display_, event.xmap.window, PropertyChangeMask);
-                    mappedUntitled.push_back(event.xmap.window);
-                    if (Titled(event.xmap.window)) return Clock::now();
-                } else if (event.type == PropertyNotify &&
-                           std::ranges::count(mappedUntitled, event.xproperty.window) &&
-                           Titled(event.xproperty.window)) {
-                    return now;
-                }
+                Track(event);
+                if (found(event)) return now;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left <= std::chrono::milliseconds::zero()) return std::nullopt;
@@ -98,7 +130,14 @@ public:
         }
     }
 
-private:
+    // Every top-level window is watched for drawing from its creation on,
+    // so that none is missed between its map and our hearing of the map.
+    // The server frees a window's damage record with the window.
+    void Track(const XEvent& event) {
+        if (event.type == CreateNotify)
+            XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty);
+    }
+
     bool OfProcess(Window window, int pid) {
         Atom type = 0;
         int format = 0;
@@ -119,6 +158,8 @@ private:
     }
 
     Display* display_;
+    int damageEvent_ = 0;
+    Window mapped_ = 0;
 };
 
 // What /proc says of a process's memory, in KiB: the pages it alone maps
@@ -225,8 +266,8 @@ double Median(std::vector<double> values) {
 }
 
 struct Run {
-    double startupMs = 0, uniqueKiB = 0, residentKiB = 0, shownUniqueKiB = 0, shownResidentKiB = 0,
-           roundMs = 0;
+    double startupMs = 0, drawnMs = 0, uniqueKiB = 0, residentKiB = 0, shownUniqueKiB = 0,
+           shownResidentKiB = 0, roundMs = 0;
     bool sharedQt = false;  // another Qt program ran when the memory was read at the map
 };
 
@@ -249,6 +290,14 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
     }
     run.uniqueKiB = memory->UniqueKiB;
     run.residentKiB = memory->ResidentKiB;
+    // Drawing that comes while the memory is read is timed when it is read, a
+    // fraction of a millisecond late.
+    const auto drawn = watch.WaitForDrawing(DefaultWait);
+    if (!drawn) {
+        error = "the program drew nothing into its window";
+        return std::nullopt;
+    }
+    run.drawnMs = Milliseconds(*drawn - start);
     run.sharedQt = AnotherQtProgramRuns(program.Id());
 
     const auto controls = FindControls(program.Id());
@@ -305,6 +354,7 @@ struct Figure {
 
 constexpr std::array kFigures = {
     Figure{"Start-up to mapped with its caption", "ms", &Run::startupMs},
+    Figure{"Start-up to its first drawing", "ms", &Run::drawnMs},
     Figure{"Unique memory (USS) then", "KiB", &Run::uniqueKiB},
     Figure{"Resident set (RSS) then", "KiB", &Run::residentKiB},
     Figure{"Unique memory (USS) once the controls show", "KiB", &Run::shownUniqueKiB},
@@ -408,9 +458,10 @@ int main(int argc, char** argv) {
             rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
         std::FILE* raw = rawFile.get();
         if (raw)
-            std::fprintf(raw,
-                         "program\trun\tstartup_ms\tuss_kib\trss_kib\tshown_uss_kib\tshown_rss_kib\tround_"
-                         "ms\tshared_qt\n");
+            std::fprintf(
+                raw,
+                "program\trun\tstartup_ms\tdrawn_ms\tuss_kib\trss_kib\tshown_uss_kib\tshown_rss_kib\tround_"
+                "ms\tshared_qt\n");
         MapWatch watch;
         Desktop desktop;
         std::array<std::vector<Run>, 2> results;
@@ -428,10 +479,10 @@ int main(int argc, char** argv) {
                 if (run == 0) continue;
                 results[which].push_back(*measured);
                 if (raw)
-                    std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%d\n",
-                                 which ? "reference" : "ours", run, measured->startupMs, measured->uniqueKiB,
-                                 measured->residentKiB, measured->shownUniqueKiB, measured->shownResidentKiB,
-                                 measured->roundMs, measured->sharedQt ? 1 : 0);
+                    std::fprintf(raw, "%s\t%d\t%.2f\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%d\n",
+                                 which ? "reference" : "ours", run, measured->startupMs, measured->drawnMs,
+                                 measured->uniqueKiB, measured->residentKiB, measured->shownUniqueKiB,
+                                 measured->shownResidentKiB, measured->roundMs, measured->sharedQt ? 1 : 0);
             }
         }
         PrintSummary(results[0], results[1]);
