@@ -16,5 +16,5 @@ cmake --build --preset win64
 tools/gui-session.sh ctest --preset win64
 # The start-up benchmark, only to see that it still runs: its figures mean nothing in two runs.
 bench/startup.sh --smoke
-# The native one likewise, on the build the native tests just used.
-bench/native-startup.sh --smoke --preset linux
+# The native one likewise, on the release build that ships.
+bench/native-startup.sh --smoke --preset linux-release
