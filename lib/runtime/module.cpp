@@ -47,7 +47,7 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
     return order;
 }
 
-int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
+int RunProgram(std::initializer_list<const Module*> modules, const std::function<void()>& body) {
     InstallStackCapture();
     const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
     std::size_t started = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -24,7 +25,7 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 // modules, runs `body`, stops the modules and returns the process exit
 // status. Nothing raised by `body` escapes: an error goes to the installed
 // error handler and then ends the program with UnhandledErrorStatus.
-int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
+int RunProgram(std::initializer_list<const Module*> modules, const std::function<void()>& body);
 
 // The status of a program that an error ended: after OK on the error box at
 // start-up, and after Cancel wherever the box is shown.

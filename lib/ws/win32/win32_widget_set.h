@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,6 +33,10 @@ public:
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
+    // A message to a message-only window of the loop's thread, whose window
+    // procedure runs the tasks: modal loops (a moved window, a message box)
+    // dispatch it too.
+    void PostTask(std::function<void()> task) override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
     bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override;
@@ -54,6 +61,9 @@ private:
     void Dispatch(MSG& message);
     bool HandleNavigationKey(const MSG& message);
     void QuitReceived();
+    void CreateTaskWindow();
+    static LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunPostedTasks();
 
     bool initialized_ = false;
     bool classRegistered_ = false;
@@ -63,6 +73,9 @@ private:
     int fontHeight_ = 0;
     UniqueIcon largeIcon_, smallIcon_;
     std::unordered_map<HWND, Win32Widget*> widgets_;
+    HWND taskWindow_ = nullptr;
+    std::mutex tasksMutex_;
+    std::deque<std::function<void()>> tasks_;
 };
 
 }  // namespace cl::win32
