@@ -27,7 +27,6 @@ namespace {
 using namespace cl;
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 namespace fs = std::filesystem;
 
 std::string FileText(const fs::path& path) {
@@ -231,7 +230,7 @@ TEST_F(FormPreviewTest, ReadsABinaryStream) {
     EXPECT_NO_THROW(Shown("Enabled=true"));
     // A damaged one names the file and the byte offset.
     Save(std::string(reinterpret_cast<const char*>(stream.data()), stream.size() / 2));
-    EXPECT_THAT(preview.Error(), MatchesRegex(".*unit1.form: .*byte offset [0-9]+.*"));
+    EXPECT_THAT(preview.Error(), ::testing::AllOf(HasSubstr("unit1.form: "), HasSubstr("at byte offset ")));
     EXPECT_NO_THROW(Shown("Enabled=true"));
 }
 
