@@ -36,14 +36,15 @@ private:
 
 class FileWatcher::System {
 public:
-    System(const std::filesystem::path& file, std::function<void()> changed, std::chrono::milliseconds settle)
-        : changed_(std::move(changed)), settle_(settle), name_(file.filename().string()) {
+    System(const std::filesystem::path& file, std::function<void()> changed)
+        : changed_(std::move(changed)), name_(file.filename().string()) {
         if (inotify_.Get() < 0) RaiseErrno("cannot watch files");
         if (stop_.Get() < 0) RaiseErrno("cannot watch files");
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        // The folder, not the file: an editor that saves by rename replaces the file's inode.
-        constexpr std::uint32_t events =
-            IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB;
+        // The folder, not the file: an editor that saves by rename replaces
+        // the file's inode. Only the ends of saves count: a file deleted
+        // and not yet written again leaves the window as it is.
+        constexpr std::uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO;
         if (inotify_add_watch(inotify_.Get(), folder.c_str(), events) < 0)
             RaiseErrno("cannot watch the folder " + folder.string());
         thread_ = std::thread([this] { Watch(); });
@@ -90,24 +91,22 @@ private:
     void Watch() {
         for (;;) {
             if (WaitForChange(-1) == Wait::Stop) return;
-            // Several writes in a row are one change.
-            for (Wait wait; (wait = WaitForChange(int(settle_.count()))) != Wait::Quiet;)
+            // Saves already queued behind it are read with it.
+            for (Wait wait; (wait = WaitForChange(0)) != Wait::Quiet;)
                 if (wait == Wait::Stop) return;
             changed_();
         }
     }
 
     std::function<void()> changed_;
-    std::chrono::milliseconds settle_;
     std::string name_;
     Descriptor inotify_{inotify_init1(IN_NONBLOCK | IN_CLOEXEC)};
     Descriptor stop_{eventfd(0, EFD_CLOEXEC)};
     std::thread thread_;
 };
 
-FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed,
-                         std::chrono::milliseconds settle)
-    : system_(std::make_unique<System>(file, std::move(changed), settle)) {}
+FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed)
+    : system_(std::make_unique<System>(file, std::move(changed))) {}
 
 FileWatcher::~FileWatcher() = default;
 
