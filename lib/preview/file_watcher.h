@@ -14,7 +14,8 @@ namespace cl {
 // Windows, whose notifications tell neither, when the folder has seen no
 // change for a few milliseconds (Settle), so that the writes of one save
 // count once. It may also run for another file of the folder, so its caller
-// reads the file to see what changed. Stopped and joined when this goes away.
+// reads the file to see what changed; it must not raise. Stopped and joined
+// when this goes away.
 class FileWatcher {
 public:
     static constexpr std::chrono::milliseconds Settle{15};

@@ -1,8 +1,10 @@
 #include "preview/preview_command.h"
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +20,12 @@ namespace cl {
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: preview [--run-handlers] FILE\n"
-                 "  Shows the form that FILE (a .form text or a binary form stream) describes,\n"
-                 "  and follows FILE as it is saved. A handler's name is printed on a click,\n"
-                 "  unless --run-handlers runs the program's own handlers.\n";
-    return 2;
+int Usage(std::ostream& out, std::string_view program, int status) {
+    out << "usage: " << program << " [--run-handlers] FILE\n"
+        << "  Shows the form that FILE (a .form text or a binary form stream) describes,\n"
+           "  and follows FILE as it is saved. A handler's name is printed on a click,\n"
+           "  unless --run-handlers runs the program's own handlers.\n";
+    return status;
 }
 
 // The preview and whether a reload of it waits in the event loop, shared
@@ -37,15 +39,21 @@ struct Session {
 
 // A change of the file posts one reload at a time; one that comes while a
 // reload waits is read by it.
-void PostReload(const std::weak_ptr<Session>& session) {
+// This runs on the watcher's thread, where an error can only be told.
+void PostReload(const std::weak_ptr<Session>& session) noexcept {
     const auto shared = session.lock();
     if (!shared || shared->ReloadPosted.exchange(true)) return;
-    CurrentWidgetSet().PostTask([session] {
-        const auto alive = session.lock();
-        if (!alive) return;
-        alive->ReloadPosted = false;
-        alive->Preview.Reload();
-    });
+    try {
+        CurrentWidgetSet().PostTask([session] {
+            const auto alive = session.lock();
+            if (!alive) return;
+            alive->ReloadPosted = false;
+            alive->Preview.Reload();
+        });
+    } catch (const std::exception& error) {
+        shared->ReloadPosted = false;
+        std::cerr << "cannot tell the window that the file changed: " << error.what() << std::endl;
+    }
 }
 
 void RunEventLoop(const FormPreview& preview) {
@@ -64,16 +72,18 @@ void RunEventLoop(const FormPreview& preview) {
 }  // namespace
 
 int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo*> programClasses) {
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "preview";
     FormPreview::Options options;
     for (const std::string_view arg : std::vector<std::string_view>(argv + 1, argv + argc)) {
+        if (arg == "--help") return Usage(std::cout, program, 0);
         if (arg == "--run-handlers")
             options.RunHandlers = true;
         else if (arg.starts_with("-") || !options.File.empty())
-            return Usage();
+            return Usage(std::cerr, program, 2);
         else
             options.File = std::string(arg);
     }
-    if (options.File.empty()) return Usage();
+    if (options.File.empty()) return Usage(std::cerr, program, 2);
 
     TClassRegistry classes;
     RegisterLibraryClasses(classes);

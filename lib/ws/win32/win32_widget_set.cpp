@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/exceptions.h"
 #include "runtime/wide_string.h"
 #include "ws/widget_table.h"
 #include "ws/win32/system_error.h"
@@ -137,6 +138,8 @@ void Win32WidgetSet::CreateTaskWindow() {
 }
 
 void Win32WidgetSet::PostTask(std::function<void()> task) {
+    // Without its window a message would go to the posting thread instead.
+    if (!taskWindow_) throw EInvalidOperation("a task was posted before the widget set was initialized");
     {
         const std::lock_guard lock(tasksMutex_);
         tasks_.push_back(std::move(task));
