@@ -42,8 +42,10 @@ section=$(
     echo "$saves saves of a copy of \`src/unit1.form\`, each a new caption written in place, timed"
     echo "from the write to the preview's window showing that caption, as seen from outside"
     echo "(polled every 0.2 ms). Alternating with them, the baseline: the preview started"
-    echo "afresh on the same text, timed until its window shows. A save includes the"
-    echo "watcher's settling time of 15 ms, in which further writes of the same save join it."
+    echo "afresh on the same text, timed until its window shows. Natively the watcher reacts"
+    echo "to the end of a save (the file closed after writing, or renamed into place); under"
+    echo "Wine a save includes its settling time of 15 ms, since Windows' change notifications"
+    echo "tell no end of a save."
     echo
     echo "Natively (\`linux-release\`, Qt, private Xvfb):"
     echo

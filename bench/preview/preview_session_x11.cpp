@@ -3,12 +3,25 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "desktop.h"
 #include "preview_session.h"
 
 extern char** environ;
+
+namespace {
+// Windows come and go while the tree is walked: one gone before it is asked
+// about is no error here, where Xlib's default would end the process.
+int IgnoreGoneWindows(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(error->display, error->error_code, text, sizeof(text));
+    std::fprintf(stderr, "X error: %s\n", text);
+    return 0;
+}
+}  // namespace
 
 struct PreviewSession::System {
     native::Desktop desktop;
@@ -17,6 +30,7 @@ struct PreviewSession::System {
 
 PreviewSession::PreviewSession(const std::string& executable, const std::filesystem::path& file)
     : system_(std::make_unique<System>()) {
+    XSetErrorHandler(IgnoreGoneWindows);
     std::string program = executable, path = file.string();
     char* argv[] = {program.data(), path.data(), nullptr};
     posix_spawn_file_actions_t actions;
