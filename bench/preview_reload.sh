@@ -9,29 +9,31 @@
 #
 # Usage: bench/preview_reload.sh [--saves N] [--smoke]
 #   --saves N   saves, and starts, on each system (default 50)
-#   --smoke     three of each, printed but not written to bench/RESULTS.md
+#   --smoke     three of each on the test builds (linux, win64), printed but not
+#               written to bench/RESULTS.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 saves=50
 smoke=0
+native_preset=linux-release
 results=bench/RESULTS.md
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --saves) saves="$2"; shift 2 ;;
-        --smoke) smoke=1; saves=3; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --smoke) smoke=1; saves=3; native_preset=linux; shift ;;
+        -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
         *) echo "bench/preview_reload.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 
-for preset in linux-release win64; do
+for preset in "$native_preset" win64; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target radiogroup-preview preview_reload_bench
 done
 
-native=$(tools/desktop-session.sh build/linux-release/bench/preview/preview_reload_bench \
-    build/linux-release/src/radiogroup-preview src/unit1.form --saves "$saves")
+native=$(tools/desktop-session.sh "build/$native_preset/bench/preview/preview_reload_bench" \
+    "build/$native_preset/src/radiogroup-preview" src/unit1.form --saves "$saves")
 wine=$(tools/gui-session.sh wine build/win64/bench/preview/preview_reload_bench.exe \
     build/win64/src/radiogroup-preview.exe src/unit1.form --saves "$saves" | sed 's/\r$//')
 

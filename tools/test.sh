@@ -16,3 +16,5 @@ cmake --build --preset win64
 tools/gui-session.sh ctest --preset win64
 # The start-up benchmark, only to see that it still runs: its figures mean nothing in two runs.
 bench/startup.sh --smoke
+# The same for the preview's reload benchmark, on the builds above.
+bench/preview_reload.sh --smoke
