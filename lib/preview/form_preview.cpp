@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <span>
 #include <utility>
 
+#include "controls/check_box.h"
 #include "controls/radio_group.h"
 #include "core/exceptions.h"
 #include "streaming/binary_format.h"
@@ -30,15 +32,27 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// The user's choice in each radio group of `from` goes to the group of the
-// same name in `to`, if that group has the choice.
-void CarryChoices(const TForm& from, TForm& to) {
-    for (std::size_t i = 0; i < from.ComponentCount(); ++i) {
-        const auto* old = dynamic_cast<const TRadioGroup*>(&from.Components(i));
-        if (!old || old->Name().empty() || old->ItemIndex() < 0) continue;
-        auto* group = dynamic_cast<TRadioGroup*>(to.FindComponent(old->Name()));
-        if (group && std::size_t(old->ItemIndex()) < group->Items().Count())
-            group->SetItemIndex(old->ItemIndex());
+// Calls `visit` with each named control of `form` whose state is a choice
+// the user makes: a radio group's item, a check box's mark.
+template <class Visit>
+void ForEachChoice(const TForm& form, Visit&& visit) {
+    for (std::size_t i = 0; i < form.ComponentCount(); ++i) {
+        TComponent& component = form.Components(i);
+        if (component.Name().empty()) continue;
+        if (auto* group = dynamic_cast<TRadioGroup*>(&component))
+            visit(component.Name(), group->ItemIndex());
+        else if (auto* box = dynamic_cast<TCheckBox*>(&component))
+            visit(component.Name(), int(box->Checked()));
+    }
+}
+
+// Sets the choice of the control of `form` named `name`, where it has that choice.
+void SetChoice(TForm& form, const std::string& name, int choice) {
+    TComponent* component = form.FindComponent(name);
+    if (auto* group = dynamic_cast<TRadioGroup*>(component)) {
+        if (choice < int(group->Items().Count())) group->SetItemIndex(choice);
+    } else if (auto* box = dynamic_cast<TCheckBox*>(component)) {
+        box->SetChecked(choice != 0);
     }
 }
 
@@ -135,8 +149,17 @@ void FormPreview::Replace(std::unique_ptr<Holder> holder, TForm& next) {
         const Rect shown = form_->BoundsRect();
         if (described.Left == described_.Left && described.Top == described_.Top)
             next.SetBounds({shown.Left, shown.Top, described.Width, described.Height});
-        CarryChoices(*form_, next);
     }
+    // The same for the choices: one the user made stays where the control
+    // still has it, one the description changes is followed.
+    std::map<std::string, int> describedChoices;
+    ForEachChoice(next, [&](const std::string& name, int choice) { describedChoices[name] = choice; });
+    if (form_ && !placeholder_)
+        ForEachChoice(*form_, [&](const std::string& name, int choice) {
+            const auto before = describedChoices_.find(name), now = describedChoices.find(name);
+            if (before == describedChoices_.end() || now == describedChoices.end()) return;
+            if (choice != before->second && now->second == before->second) SetChoice(next, name, choice);
+        });
     std::string focused;
     if (form_ && form_->ActiveControl()) focused = form_->ActiveControl()->Name();
     next.Show();
@@ -148,6 +171,7 @@ void FormPreview::Replace(std::unique_ptr<Holder> holder, TForm& next) {
     form_ = &next;
     placeholder_ = false;
     described_ = described;
+    describedChoices_ = std::move(describedChoices);
     caption_ = next.Caption();
     error_.clear();
 }

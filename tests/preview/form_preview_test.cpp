@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/check_box.h"
 #include "controls/radio_group.h"
 #include "core/class_registry.h"
 #include "forms/forms_module.h"
@@ -195,24 +196,40 @@ TEST_F(FormPreviewTest, SavesAreFollowedAndAWrongTextKeepsTheWindow) {
     EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Renamed"));
 }
 
-TEST_F(FormPreviewTest, TheNewWindowTakesThePlaceAndTheChoicesOfTheOld) {
+// What the user changed stays; what the description changes is followed.
+TEST_F(FormPreviewTest, TheNewWindowKeepsWhatTheUserChangedAndTheDescriptionDidNot) {
+    const std::string withBox = Replaced(ProgramDescription, "  object Button2: TButton",
+                                         "  object CheckBox1: TCheckBox\n    Left = 250\n    Top = 40\n"
+                                         "    Caption = 'Box'\n  end\n  object Button2: TButton");
+    WriteFile(folder_.File(), withBox);
     FormPreview& preview = Open();
     preview.Form()->SetBounds({500, 300, 320, 240});  // the user moved it
     Shown("Red").Click();
-    Shown("Enabled=false").Click();  // prints only
+    Shown("Box").Click();
+    auto box = [&] {
+        return dynamic_cast<TCheckBox&>(*preview.Form()->FindComponent("CheckBox1")).Checked();
+    };
+    ASSERT_TRUE(box());
 
-    Save(Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Moved'"));
-    EXPECT_EQ(preview.Form()->Left(), 500);
-    EXPECT_EQ(preview.Form()->Top(), 300);
+    Save(Replaced(withBox, "Caption = 'Form1'", "Caption = 'Kept'"));
+    EXPECT_EQ(preview.Form()->BoundsRect(), (Rect{500, 300, 320, 240}));
     EXPECT_EQ(Group().ItemIndex(), 1);
     EXPECT_TRUE(Shown("Red").Checked());
+    EXPECT_TRUE(box());
 
-    // A description that moves the window is followed; a choice that is gone is dropped.
-    const std::string moved =
-        Replaced(Replaced(ProgramDescription, "Left = 350", "Left = 40"), "'Red'\n", "");
+    // The description moves the window and chooses Blue: both are followed.
+    const std::string moved = Replaced(Replaced(withBox, "Left = 350", "Left = 40"), "    TabOrder = 1",
+                                       "    ItemIndex = 0\n    TabOrder = 1");
     Save(moved);
     EXPECT_EQ(preview.Form()->Left(), 40);
-    EXPECT_EQ(Group().ItemIndex(), -1);
+    EXPECT_EQ(preview.Form()->Top(), 216);
+    EXPECT_EQ(Group().ItemIndex(), 0);
+    EXPECT_TRUE(box()) << "the description left the box as it was";
+
+    // A choice that is gone is dropped.
+    Shown("Red").Click();
+    Save(Replaced(moved, "      'Red'\n", ""));
+    EXPECT_EQ(Group().ItemIndex(), 0);
 }
 
 TEST_F(FormPreviewTest, AnUnchangedFileBuildsNothing) {
