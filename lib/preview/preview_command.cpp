@@ -88,7 +88,7 @@ int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo
     TClassRegistry classes;
     RegisterLibraryClasses(classes);
     classes.Register(programClasses);
-    return RunProgram({&Interfaces, &FormsModule}, [&] {
+    auto body = [&] {
         Application->Initialize();
         const auto session = std::make_shared<Session>(classes, options);
         std::unique_ptr<FileWatcher> watcher;
@@ -101,7 +101,8 @@ int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo
         }
         session->Preview.Open();
         RunEventLoop(session->Preview);
-    });
+    };
+    return RunProgram({&Interfaces, &FormsModule}, body);
 }
 
 }  // namespace cl

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -25,7 +24,14 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 // modules, runs `body`, stops the modules and returns the process exit
 // status. Nothing raised by `body` escapes: an error goes to the installed
 // error handler and then ends the program with UnhandledErrorStatus.
-int RunProgram(std::initializer_list<const Module*> modules, const std::function<void()>& body);
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
+// The same for a body with a context, such as a lambda that captures.
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)(void* context), void* context);
+template <class Body>
+int RunProgram(std::initializer_list<const Module*> modules, Body& body) {
+    return RunProgram(
+        modules, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
+}
 
 // The status of a program that an error ended: after OK on the error box at
 // start-up, and after Cancel wherever the box is shown.

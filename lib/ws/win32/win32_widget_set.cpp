@@ -73,6 +73,18 @@ constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
 };
 
 constexpr const wchar_t* TaskWindowClassName = L"clTasks";
+
+// Holds the task queue's lock while it lives.
+class TasksLock {
+public:
+    explicit TasksLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~TasksLock() { ReleaseSRWLockExclusive(&lock_); }
+    TasksLock(const TasksLock&) = delete;
+    TasksLock& operator=(const TasksLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
 constexpr UINT TasksPosted = WM_APP;
 
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
@@ -141,7 +153,7 @@ void Win32WidgetSet::PostTask(std::function<void()> task) {
     // Without its window a message would go to the posting thread instead.
     if (!taskWindow_) throw EInvalidOperation("a task was posted before the widget set was initialized");
     {
-        const std::lock_guard lock(tasksMutex_);
+        const TasksLock lock(tasksLock_);
         tasks_.push_back(std::move(task));
     }
     if (!PostMessageW(taskWindow_, TasksPosted, 0, 0)) RaiseLastError("cannot post a task to the event loop");
@@ -161,9 +173,9 @@ LRESULT CALLBACK Win32WidgetSet::TaskWindowProc(HWND window, UINT message, WPARA
 }
 
 void Win32WidgetSet::RunPostedTasks() {
-    std::deque<std::function<void()>> tasks;
+    std::vector<std::function<void()>> tasks;
     {
-        const std::lock_guard lock(tasksMutex_);
+        const TasksLock lock(tasksLock_);
         tasks.swap(tasks_);
     }
     for (auto& task : tasks) {

@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -74,8 +72,9 @@ private:
     UniqueIcon largeIcon_, smallIcon_;
     std::unordered_map<HWND, Win32Widget*> widgets_;
     HWND taskWindow_ = nullptr;
-    std::mutex tasksMutex_;
-    std::deque<std::function<void()>> tasks_;
+    // The system's lock: std::mutex would link a threads library into every program.
+    SRWLOCK tasksLock_ = SRWLOCK_INIT;
+    std::vector<std::function<void()>> tasks_;
 };
 
 }  // namespace cl::win32
