@@ -184,6 +184,23 @@ TEST_F(NativePreview, SeveralWritesInARowEndWithTheLastText) {
     ASSERT_TRUE(ShowsFrame("Recreated"));
 }
 
+TEST_F(NativePreview, TheNewWindowStandsWhereTheUserLeftTheOldWithItsChoice) {
+    ASSERT_TRUE(Start());
+    const Window window = desktop_.FindWindow(preview_->Id(), Caption);
+    ASSERT_NE(window, 0u);
+    desktop_.MoveResize(window, 420, 260, 320, 240);
+    ASSERT_TRUE(WaitUntil([&] { return form_.Extents().Left == 420 && form_.Extents().Top == 260; }));
+    desktop_.Click(Control("Red"));
+    ASSERT_TRUE(WaitUntil([&] { return Control("Red").Has(ATSPI_STATE_CHECKED); }));
+
+    WriteFile(File(), WithCaption(description_, NewCaption));
+    ASSERT_TRUE(ShowsFrame(NewCaption));
+    EXPECT_EQ(form_.Extents().Left, 420);
+    EXPECT_EQ(form_.Extents().Top, 260);
+    EXPECT_TRUE(Control("Red").Has(ATSPI_STATE_CHECKED));
+    EXPECT_FALSE(Control("Blue").Has(ATSPI_STATE_CHECKED));
+}
+
 TEST_F(NativePreview, AClickPrintsTheHandlerAndRunsNothing) {
     ASSERT_TRUE(Start());
     desktop_.Click(Control("Enabled=false"));

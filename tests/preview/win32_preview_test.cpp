@@ -186,6 +186,21 @@ TEST_F(Win32Preview, SeveralWritesInARowEndWithTheLastText) {
     ASSERT_TRUE(ShowsWindow("Recreated"));
 }
 
+TEST_F(Win32Preview, TheNewWindowStandsWhereTheUserLeftTheOldWithItsChoice) {
+    ASSERT_TRUE(Start());
+    SetWindowPos(form_, nullptr, 420, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenRect(form_).left == 420 && ScreenRect(form_).top == 260; }));
+    Click(Control("Red"));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(Control("Red")); }));
+
+    WriteFile(File(), WithCaption(description_, NewCaption));
+    ASSERT_TRUE(ShowsWindow(NewCaption));
+    EXPECT_EQ(ScreenRect(form_).left, 420);
+    EXPECT_EQ(ScreenRect(form_).top, 260);
+    EXPECT_TRUE(IsChecked(Control("Red")));
+    EXPECT_FALSE(IsChecked(Control("Blue")));
+}
+
 TEST_F(Win32Preview, AClickPrintsTheHandlerAndRunsNothing) {
     ASSERT_TRUE(Start());
     Click(Control("Enabled=false"));
