@@ -13,6 +13,10 @@
 #    and the platform's widget set, carrying the icon as MAINICON (default:
 #    the library's) and, on Windows, the manifest (default: the library's,
 #    common controls 6 and no elevation).
+#  - <name>-preview, the program's preview command, built like the program
+#    (a console executable on Windows, for its messages): it shows a
+#    description in a window, against the library's classes and the
+#    program's form classes, and follows the file as it is saved.
 # In a build of the host tools only (CL_HOST_TOOLS_ONLY) it makes the forms
 # library and the checker, and nothing else.
 function(cl_add_program name)
@@ -47,6 +51,26 @@ function(cl_add_program name)
   target_link_libraries(${name}_entry PUBLIC ${name}_forms cl_interfaces)
   set_target_properties(${name}_entry PROPERTIES CL_PROGRAM_ICON "${arg_ICON}" CL_PROGRAM_MANIFEST "${arg_MANIFEST}")
   cl_add_program_variant(${name} PROGRAM ${name} FORMS ${forms})
+  _cl_add_preview(${name} "${forms}")
+endfunction()
+
+# The preview command of program <name>, whose main formc writes from its
+# descriptions, as for the checker, and which carries the program's icon.
+function(_cl_add_preview name forms)
+  if(NOT TARGET cl_preview)
+    return()
+  endif()
+  set(preview ${name}-preview)
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${preview}_main.cpp)
+  add_custom_command(
+    OUTPUT ${main}
+    COMMAND ${CL_FORMC} preview-main ${main} ${forms}
+    DEPENDS ${CL_FORMC} ${forms}
+    COMMENT "Writing the preview command of ${name}"
+    VERBATIM)
+  add_executable(${preview} ${main})
+  target_link_libraries(${preview} PRIVATE ${name}_forms cl_preview)
+  _cl_add_program_resources(${preview} ${name})
 endfunction()
 
 # cl_add_program_variant(<exe> PROGRAM <name> [FORMS <file.form>...])
@@ -58,6 +82,14 @@ function(cl_add_program_variant exe)
   set(name ${arg_PROGRAM})
   add_executable(${exe} WIN32 $<TARGET_OBJECTS:${name}_entry>)
   target_link_libraries(${exe} PRIVATE ${name}_entry)
+  _cl_add_program_resources(${exe} ${name})
+  foreach(form IN LISTS arg_FORMS)
+    add_form_resource(${exe} ${form} CHECKER ${name})
+  endforeach()
+endfunction()
+
+# The icon and, on Windows, the manifest of program <name>, attached to <exe>.
+function(_cl_add_program_resources exe name)
   get_target_property(icon ${name}_entry CL_PROGRAM_ICON)
   get_target_property(manifest ${name}_entry CL_PROGRAM_MANIFEST)
   if(NOT icon)
@@ -77,9 +109,6 @@ function(cl_add_program_variant exe)
   else()
     add_embedded_resource(${exe} ICON MAINICON ${icon})
   endif()
-  foreach(form IN LISTS arg_FORMS)
-    add_form_resource(${exe} ${form} CHECKER ${name})
-  endforeach()
 endfunction()
 
 # cl_add_form_checker(<name> <forms>)

@@ -48,6 +48,11 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots) {
 }
 
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
+    return RunProgram(
+        modules, [](void* context) { (*static_cast<void (**)()>(context))(); }, &body);
+}
+
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)(void* context), void* context) {
     InstallStackCapture();
     const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
     std::size_t started = 0;
@@ -55,7 +60,7 @@ int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
     try {
         for (; started < order.size(); ++started)
             if (order[started]->Start) order[started]->Start();
-        body();
+        body(context);
     } catch (const ProgramHalt& halt) {
         status = halt.Status;
     } catch (...) {

@@ -25,6 +25,13 @@ std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 // status. Nothing raised by `body` escapes: an error goes to the installed
 // error handler and then ends the program with UnhandledErrorStatus.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
+// The same for a body with a context, such as a lambda that captures.
+int RunProgram(std::initializer_list<const Module*> modules, void (*body)(void* context), void* context);
+template <class Body>
+int RunProgram(std::initializer_list<const Module*> modules, Body& body) {
+    return RunProgram(
+        modules, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
+}
 
 // The status of a program that an error ended: after OK on the error box at
 // start-up, and after Cancel wherever the box is shown.

@@ -58,8 +58,12 @@ struct PropertyRef {
 class FormBinder final : public FormReceiver {
 public:
     FormBinder(const TClassInfo& rootClass, TComponent* root, const TClassRegistry& classes,
-               std::string_view fileName)
-        : rootClass_(rootClass), root_(root), classes_(classes), fileName_(fileName) {
+               std::string_view fileName, const HandlerBinder* bindHandler = nullptr)
+        : rootClass_(rootClass),
+          root_(root),
+          classes_(classes),
+          fileName_(fileName),
+          bindHandler_(bindHandler) {
         levels_.reserve(8);
         names_.reserve(8);
         created_.reserve(8);
@@ -482,7 +486,9 @@ private:
                                              " has no published method " + Quoted(value.Ident()) +
                                              MethodSuggestion(value.Ident()),
                                          property);
-                return root_ ? method->Bind(*root_) : TNotifyEvent();
+                if (!root_) return TNotifyEvent();
+                return bindHandler_ && *bindHandler_ ? (*bindHandler_)(*method, *root_)
+                                                     : method->Bind(*root_);
             }
             case PropertyType::Object:
                 break;
@@ -494,6 +500,7 @@ private:
     TComponent* root_;
     const TClassRegistry& classes_;
     std::string_view fileName_;
+    const HandlerBinder* bindHandler_;
     std::vector<Level> levels_;
     Named rootNamed_;
     // The tree's object being replayed, and the root's; null from a stream.
@@ -519,8 +526,8 @@ private:
 }  // namespace
 
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
-                   std::string_view fileName) {
-    FormBinder(root.ClassInfo(), &root, classes, fileName).Bind([&](FormBinder& binder) {
+                   std::string_view fileName, const HandlerBinder& bindHandler) {
+    FormBinder(root.ClassInfo(), &root, classes, fileName, &bindHandler).Bind([&](FormBinder& binder) {
         binder.Replay(form);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -47,9 +48,14 @@ namespace cl {
 // A tree parsed from text gives its errors the line and column instead of
 // the byte offset; with `fileName`, the text's file, they read
 // "file:line:col: error: what (...)" as those of CheckFormDescription do.
+//
+// `bindHandler`, when given, makes the event that a handler's name sets, in
+// place of the root's method bound to the root: the name is checked against
+// the root's class all the same. A preview binds stand-ins with it.
+using HandlerBinder = std::function<TNotifyEvent(const MethodInfo& method, TComponent& root)>;
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
-                   std::string_view fileName = {});
+                   std::string_view fileName = {}, const HandlerBinder& bindHandler = {});
 
 // Checks a description against the class tables, making nothing: the root
 // class is the registered class of the description's root object. Raises

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -147,6 +148,11 @@ public:
     virtual void HandleMessage() = 0;
     // Dispatches what is queued without waiting.
     virtual void ProcessMessages() = 0;
+    // Runs `task` on the event loop's thread as one of its events: the one
+    // call that may come from another thread, once Initialize has run. A
+    // HandleMessage that waits wakes for it; an error the task raises comes
+    // out of the call that ran it, as any event's does.
+    virtual void PostTask(std::function<void()> task) = 0;
 
     virtual ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) = 0;
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -587,6 +589,35 @@ TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
         EXPECT_EQ(events.Clicks, before + 1);
         EXPECT_NO_THROW(Widgets().ProcessMessages());
     }
+}
+
+// What another thread posts runs on the event loop's thread, as one of its
+// events, and an error it raises comes out of the loop.
+TEST_F(WidgetSetContract, ATaskPostedFromAnotherThreadRunsOnTheLoopsThread) {
+    Widgets().Initialize();
+    std::atomic<bool> ran = false;
+    std::thread::id ranOn;
+    std::thread([&] {
+        Widgets().PostTask([&] {
+            ranOn = std::this_thread::get_id();
+            ran = true;
+        });
+    }).join();
+    EXPECT_TRUE(Pump([&] { return ran.load(); }));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    std::thread([&] { Widgets().PostTask([] { throw std::runtime_error("raised by a task"); }); }).join();
+    std::string raised;
+    Within([&] {
+        try {
+            Widgets().ProcessMessages();
+        } catch (const std::runtime_error& error) {
+            raised = error.what();
+        }
+        return !raised.empty();
+    });
+    EXPECT_EQ(raised, "raised by a task");
+    EXPECT_NO_THROW(Widgets().ProcessMessages());
 }
 
 // As a handler that frees a control or closes a form may do.

@@ -176,7 +176,20 @@ std::unique_ptr<NativeWidget> HeadlessWidgetSet::CreateWidget(const WidgetSpec& 
     return CreateFromTable<HeadlessWidgetSet>(WidgetClasses, *this, "headless", spec);
 }
 
+void HeadlessWidgetSet::PostTask(std::function<void()> task) {
+    const std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(task));
+}
+
+void HeadlessWidgetSet::TakePosted() {
+    const std::lock_guard lock(postedMutex_);
+    for (auto& task : posted_)
+        Events.push_back(std::move(task));
+    posted_.clear();
+}
+
 void HeadlessWidgetSet::HandleMessage() {
+    TakePosted();
     if (Events.empty()) {
         // With nothing left to do, the user closes the window, so that a
         // test's event loop always ends.
@@ -190,6 +203,7 @@ void HeadlessWidgetSet::HandleMessage() {
 }
 
 void HeadlessWidgetSet::ProcessMessages() {
+    TakePosted();
     while (!Events.empty())
         HandleMessage();
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ public:
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
+    // Queued behind the events that tests queue.
+    void PostTask(std::function<void()> task) override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
     bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override { return {0, 0, 1024, 768}; }
@@ -112,6 +115,11 @@ public:
 
 private:
     friend class HeadlessWidget;
+    // Moves what other threads posted behind Events.
+    void TakePosted();
+
+    std::mutex postedMutex_;
+    std::deque<std::function<void()>> posted_;
     bool initialized_ = false;
     HeadlessWidget* focused_ = nullptr;
     HeadlessWidget* firstTopLevel_ = nullptr;

@@ -113,6 +113,22 @@ void QtWidgetSet::HandleMessage() { RunEvents(QEventLoop::WaitForMoreEvents); }
 
 void QtWidgetSet::ProcessMessages() { RunEvents(QEventLoop::AllEvents); }
 
+void QtWidgetSet::PostTask(std::function<void()> task) {
+    // Initialize made the application on the loop's thread, before any other
+    // thread could post; a queued call runs there and wakes a waiting loop.
+    if (!application_) throw EInvalidOperation("a task was posted before the widget set was initialized");
+    QMetaObject::invokeMethod(
+        application_.get(),
+        [this, task = std::move(task)] {
+            try {
+                task();
+            } catch (...) {
+                StoreError(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 ErrorBoxAnswer QtWidgetSet::ShowErrorBox(std::string_view title, std::string_view text) {
     try {
         EnsureApplication();

@@ -32,6 +32,8 @@ public:
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
+    // A queued call on the application object.
+    void PostTask(std::function<void()> task) override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
     bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override;

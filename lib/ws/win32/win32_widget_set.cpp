@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/exceptions.h"
 #include "runtime/wide_string.h"
 #include "ws/widget_table.h"
 #include "ws/win32/system_error.h"
@@ -71,6 +72,21 @@ constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
     WidgetClassOf<Win32WidgetSet, Win32Label>(LabelKind),
 };
 
+constexpr const wchar_t* TaskWindowClassName = L"clTasks";
+
+// Holds the task queue's lock while it lives.
+class TasksLock {
+public:
+    explicit TasksLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~TasksLock() { ReleaseSRWLockExclusive(&lock_); }
+    TasksLock(const TasksLock&) = delete;
+    TasksLock& operator=(const TasksLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+constexpr UINT TasksPosted = WM_APP;
+
 std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
     // Tab with Ctrl or an arrow with Ctrl means something else to a control.
     if (GetKeyState(VK_CONTROL) < 0) return std::nullopt;
@@ -95,7 +111,12 @@ std::optional<NavigationKey> NavigationKeyOf(WPARAM key) {
 Win32WidgetSet::Win32WidgetSet() = default;
 
 Win32WidgetSet::~Win32WidgetSet() {
-    if (classRegistered_) UnregisterClassW(FormClassName, GetModuleHandleW(nullptr));
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (classRegistered_) UnregisterClassW(FormClassName, instance);
+    if (taskWindow_) {
+        DestroyWindow(taskWindow_);
+        UnregisterClassW(TaskWindowClassName, instance);
+    }
 }
 
 void Win32WidgetSet::Initialize() {
@@ -105,7 +126,65 @@ void Win32WidgetSet::Initialize() {
     InitCommonControlsEx(&controls);
     messageFont_ = CreateMessageFont();
     // The form class is registered with the first form, by when the icon is known.
+    CreateTaskWindow();
     initialized_ = true;
+}
+
+// Made here, on the loop's thread, so that any thread may post to it later.
+void Win32WidgetSet::CreateTaskWindow() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = TaskWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = TaskWindowClassName;
+    // Another widget set of this process may have registered it.
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        RaiseLastError("cannot register the task window class");
+    taskWindow_ = CreateWindowExW(0, TaskWindowClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  instance, this);
+    if (!taskWindow_) {
+        UnregisterClassW(TaskWindowClassName, instance);
+        RaiseLastError("cannot create the task window");
+    }
+}
+
+void Win32WidgetSet::PostTask(std::function<void()> task) {
+    // Without its window a message would go to the posting thread instead.
+    if (!taskWindow_) throw EInvalidOperation("a task was posted before the widget set was initialized");
+    {
+        const TasksLock lock(tasksLock_);
+        tasks_.push_back(std::move(task));
+    }
+    if (!PostMessageW(taskWindow_, TasksPosted, 0, 0)) RaiseLastError("cannot post a task to the event loop");
+}
+
+LRESULT CALLBACK Win32WidgetSet::TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* set = reinterpret_cast<Win32WidgetSet*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (set && message == TasksPosted) {
+        set->RunPostedTasks();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32WidgetSet::RunPostedTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        const TasksLock lock(tasksLock_);
+        tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) {
+        try {
+            task();
+        } catch (...) {
+            StoreError(std::current_exception());
+        }
+    }
 }
 
 void Win32WidgetSet::RegisterFormClass() {

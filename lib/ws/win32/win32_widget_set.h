@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,6 +31,10 @@ public:
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
     void HandleMessage() override;
     void ProcessMessages() override;
+    // A message to a message-only window of the loop's thread, whose window
+    // procedure runs the tasks: modal loops (a moved window, a message box)
+    // dispatch it too.
+    void PostTask(std::function<void()> task) override;
     ErrorBoxAnswer ShowErrorBox(std::string_view title, std::string_view text) override;
     bool SetApplicationIcon(std::span<const IconImage> images) override;
     Rect ScreenBounds() override;
@@ -54,6 +59,9 @@ private:
     void Dispatch(MSG& message);
     bool HandleNavigationKey(const MSG& message);
     void QuitReceived();
+    void CreateTaskWindow();
+    static LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunPostedTasks();
 
     bool initialized_ = false;
     bool classRegistered_ = false;
@@ -63,6 +71,10 @@ private:
     int fontHeight_ = 0;
     UniqueIcon largeIcon_, smallIcon_;
     std::unordered_map<HWND, Win32Widget*> widgets_;
+    HWND taskWindow_ = nullptr;
+    // The system's lock: std::mutex would link a threads library into every program.
+    SRWLOCK tasksLock_ = SRWLOCK_INIT;
+    std::vector<std::function<void()>> tasks_;
 };
 
 }  // namespace cl::win32

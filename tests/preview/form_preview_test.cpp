@@ -1,0 +1,351 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "controls/check_box.h"
+#include "controls/radio_group.h"
+#include "core/class_registry.h"
+#include "forms/forms_module.h"
+#include "preview/file_watcher.h"
+#include "preview/form_preview.h"
+#include "streaming/binary_format.h"
+#include "streaming/text_format.h"
+#include "unit1.h"
+#include "wait_until.h"
+#include "ws/headless/headless_widget_set.h"
+#include "ws/widget_set_global.h"
+
+namespace {
+
+using namespace cl;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+// Replaces the first `from` in `text`, which must hold it.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::invalid_argument("no " + from + " in the description");
+    return text.replace(at, from.size(), to);
+}
+
+const std::string ProgramDescription = FileText(fs::path(CL_SOURCE_DIR) / "src" / "unit1.form");
+
+// A folder of its own with a copy of the program's description, and the
+// headless widget set in place.
+class Folder {
+public:
+    Folder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                (std::string("cl-preview-") + test->name() + "-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(path_);
+        WriteFile(File(), ProgramDescription);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    fs::path Path() const { return path_; }
+    fs::path File() const { return path_ / "unit1.form"; }
+
+private:
+    fs::path path_;
+};
+
+class FormPreviewTest : public ::testing::Test {
+protected:
+    FormPreviewTest() {
+        RegisterLibraryClasses(classes_);
+        classes_.Register(TForm1::StaticClass());
+        auto set = std::make_unique<HeadlessWidgetSet>();
+        widgets_ = set.get();
+        SetWidgetSet(std::move(set));
+    }
+    ~FormPreviewTest() override {
+        preview_.reset();
+        FreeWidgetSet();
+    }
+
+    FormPreview& Open(bool runHandlers = false) {
+        preview_ = std::make_unique<FormPreview>(classes_, FormPreview::Options{folder_.File(), runHandlers},
+                                                 messages_);
+        preview_->Open();
+        return *preview_;
+    }
+    void Save(const std::string& text) {
+        WriteFile(folder_.File(), text);
+        preview_->Reload();
+    }
+    TRadioGroup& Group() const {
+        return dynamic_cast<TRadioGroup&>(*preview_->Form()->FindComponent("Radiogroup1"));
+    }
+    HeadlessWidget& Shown(std::string_view text) const {
+        HeadlessWidget* widget = widgets_->FindByText(text);
+        if (!widget) throw std::invalid_argument("nothing shows " + std::string(text));
+        return *widget;
+    }
+    std::vector<std::string> TopLevelTexts() const {
+        std::vector<std::string> texts;
+        for (HeadlessWidget* form : widgets_->TopLevel())
+            if (form->Visible()) texts.push_back(form->Text());
+        return texts;
+    }
+
+    TClassRegistry classes_;
+    HeadlessWidgetSet* widgets_ = nullptr;
+    Folder folder_;
+    std::ostringstream messages_;
+    std::unique_ptr<FormPreview> preview_;
+};
+
+TEST_F(FormPreviewTest, ClickPrintsTheHandlerAndRunsNothing) {
+    FormPreview& preview = Open();
+    ASSERT_TRUE(preview.Form());
+    EXPECT_EQ(dynamic_cast<TForm1*>(preview.Form()) != nullptr, true) << "the program's own class is built";
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Form1"));
+    Shown("Enabled=false").Click();
+    Shown("Enabled=true").Click();
+    EXPECT_EQ(messages_.str(), "Button1Click\nButton2Click\n");
+    EXPECT_TRUE(Group().Enabled());
+    // The library's own behaviour still works.
+    Shown("Red").Click();
+    EXPECT_EQ(Group().ItemIndex(), 1);
+}
+
+TEST_F(FormPreviewTest, RunHandlersBindsTheProgramsMethods) {
+    Open(/*runHandlers=*/true);
+    Shown("Enabled=false").Click();
+    EXPECT_FALSE(Group().Enabled());
+    EXPECT_FALSE(Shown("Blue").TakesInput());
+    Shown("Enabled=true").Click();
+    EXPECT_TRUE(Group().Enabled());
+    EXPECT_EQ(messages_.str(), "");
+}
+
+TEST_F(FormPreviewTest, RunHandlersRefusesADescriptionThatLeavesAFieldNull) {
+    // The handlers would reach the group through a null field.
+    WriteFile(folder_.File(), Replaced(ProgramDescription, "object Radiogroup1:", "object Group7:"));
+    FormPreview& preview = Open(/*runHandlers=*/true);
+    EXPECT_THAT(preview.Error(), HasSubstr("field Radiogroup1"));
+    EXPECT_THAT(preview.Error(), HasSubstr("unit1.form:1:1: error:"));
+    EXPECT_EQ(preview.Form()->FindComponent("Group7"), nullptr);
+    // Without the handlers the same description shows.
+    preview_.reset();
+    Open();
+    EXPECT_TRUE(preview_->Error().empty()) << preview_->Error();
+    EXPECT_NE(preview_->Form()->FindComponent("Group7"), nullptr);
+}
+
+TEST_F(FormPreviewTest, SavesAreFollowedAndAWrongTextKeepsTheWindow) {
+    FormPreview& preview = Open();
+    Save(Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Renamed'"));
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Renamed"));
+
+    // A control without a field of its own still shows.
+    const std::string renamed = Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Renamed'");
+    const std::string threeButtons = renamed.substr(0, renamed.rfind("end")) +
+                                     "  object Button3: TButton\n    Left = 100\n    Top = 205\n"
+                                     "    Caption = 'Third'\n  end\nend\n";
+    Save(threeButtons);
+    EXPECT_NO_THROW(Shown("Third"));
+
+    TForm* const good = preview.Form();
+    Save(Replaced(threeButtons, "Width = 115", "Width = = 115"));
+    EXPECT_EQ(preview.Form(), good) << "the window stays";
+    EXPECT_NO_THROW(Shown("Third"));
+    const std::string where = folder_.File().string() + ":14:13: error: ";
+    EXPECT_THAT(preview.Error(), ::testing::StartsWith(where));
+    EXPECT_THAT(messages_.str(), ::testing::StartsWith(where));
+    ASSERT_EQ(TopLevelTexts().size(), 1u);
+    EXPECT_THAT(TopLevelTexts()[0], ::testing::StartsWith("Renamed"));
+    EXPECT_THAT(TopLevelTexts()[0], HasSubstr(where));
+
+    // A name the classes do not know is wrong too, at its place.
+    Save(Replaced(threeButtons, "object Button3: TButton", "object Button3: TButtn"));
+    EXPECT_EQ(preview.Form(), good);
+    EXPECT_THAT(preview.Error(),
+                HasSubstr(":50:3: error: class TButtn is not registered; did you mean TButton?"));
+
+    Save(threeButtons);
+    EXPECT_NE(preview.Form(), good);
+    EXPECT_TRUE(preview.Error().empty());
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Renamed"));
+}
+
+// What the user changed stays; what the description changes is followed.
+TEST_F(FormPreviewTest, TheNewWindowKeepsWhatTheUserChangedAndTheDescriptionDidNot) {
+    const std::string withBox = Replaced(ProgramDescription, "  object Button2: TButton",
+                                         "  object CheckBox1: TCheckBox\n    Left = 250\n    Top = 40\n"
+                                         "    Caption = 'Box'\n  end\n  object Button2: TButton");
+    WriteFile(folder_.File(), withBox);
+    FormPreview& preview = Open();
+    preview.Form()->SetBounds({500, 300, 320, 240});  // the user moved it
+    Shown("Red").Click();
+    Shown("Box").Click();
+    auto box = [&] {
+        return dynamic_cast<TCheckBox&>(*preview.Form()->FindComponent("CheckBox1")).Checked();
+    };
+    ASSERT_TRUE(box());
+
+    Save(Replaced(withBox, "Caption = 'Form1'", "Caption = 'Kept'"));
+    EXPECT_EQ(preview.Form()->BoundsRect(), (Rect{500, 300, 320, 240}));
+    EXPECT_EQ(Group().ItemIndex(), 1);
+    EXPECT_TRUE(Shown("Red").Checked());
+    EXPECT_TRUE(box());
+
+    // The description moves the window and chooses Blue: both are followed.
+    const std::string moved = Replaced(Replaced(withBox, "Left = 350", "Left = 40"), "    TabOrder = 1",
+                                       "    ItemIndex = 0\n    TabOrder = 1");
+    Save(moved);
+    EXPECT_EQ(preview.Form()->Left(), 40);
+    EXPECT_EQ(preview.Form()->Top(), 216);
+    EXPECT_EQ(Group().ItemIndex(), 0);
+    EXPECT_TRUE(box()) << "the description left the box as it was";
+
+    // A choice that is gone is dropped.
+    Shown("Red").Click();
+    Save(Replaced(moved, "      'Red'\n", ""));
+    EXPECT_EQ(Group().ItemIndex(), 0);
+}
+
+TEST_F(FormPreviewTest, AnUnchangedFileBuildsNothing) {
+    FormPreview& preview = Open();
+    TForm* const shown = preview.Form();
+    preview.Reload();
+    EXPECT_EQ(preview.Form(), shown);
+}
+
+TEST_F(FormPreviewTest, ReadsABinaryStream) {
+    const std::vector<std::byte> stream = WriteFormStream(ParseFormText(ProgramDescription));
+    WriteFile(folder_.File(), std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
+    FormPreview& preview = Open();
+    EXPECT_TRUE(preview.Error().empty()) << preview.Error();
+    EXPECT_NO_THROW(Shown("Enabled=true"));
+    // A damaged one names the file and the byte offset.
+    Save(std::string(reinterpret_cast<const char*>(stream.data()), stream.size() / 2));
+    EXPECT_THAT(preview.Error(), ::testing::AllOf(HasSubstr("unit1.form: "), HasSubstr("at byte offset ")));
+    EXPECT_NO_THROW(Shown("Enabled=true"));
+}
+
+TEST_F(FormPreviewTest, AFirstReadThatFailsShowsTheErrorUntilTheTextReads) {
+    fs::remove(folder_.File());
+    FormPreview& preview = Open();
+    EXPECT_THAT(preview.Error(), HasSubstr("unit1.form: cannot open for reading"));
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre(HasSubstr("cannot open for reading")));
+    Save("object Form1: TForm1\n  Caption = 'Back'\n");  // no end
+    EXPECT_THAT(preview.Error(), HasSubstr("unit1.form:3:1: error:"));
+    Save(ProgramDescription);
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Form1"));
+    // The empty window was in no place of the description's.
+    EXPECT_EQ(preview.Form()->Left(), 350);
+}
+
+// ---- The watcher -------------------------------------------------------------
+
+// Counts the watcher's calls, and waits for them with a bound.
+class Calls {
+public:
+    void Add() {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+        changed_.notify_all();
+    }
+    bool WaitFor(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return count_ >= count; });
+    }
+    int Count() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
+struct SaveStyle {
+    const char* Name;
+    void (*Save)(const fs::path& file, const std::string& text);
+};
+
+const SaveStyle SaveStyles[] = {
+    {"in place", [](const fs::path& file, const std::string& text) { WriteFile(file, text); }},
+    {"by rename",
+     [](const fs::path& file, const std::string& text) {
+         WriteFile(fs::path(file) += ".tmp", text);
+         fs::rename(fs::path(file) += ".tmp", file);
+     }},
+    {"delete and create",
+     [](const fs::path& file, const std::string& text) {
+         fs::remove(file);
+         WriteFile(file, text);
+     }},
+    {"several writes",
+     [](const fs::path& file, const std::string& text) {
+         for (std::size_t cut = 1; cut <= 4; ++cut)
+             WriteFile(file, text.substr(0, text.size() * cut / 4));
+     }},
+};
+
+TEST(FileWatcher, EachWayOfSavingIsSeenAndEndsWithTheLastText) {
+    Folder folder;
+    for (const SaveStyle& style : SaveStyles) {
+        SCOPED_TRACE(style.Name);
+        Calls calls;
+        std::string seen;
+        std::mutex seenMutex;
+        FileWatcher watcher(folder.File(), [&] {
+            const std::string text = FileText(folder.File());
+            const std::lock_guard lock(seenMutex);
+            seen = text;
+            calls.Add();
+        });
+        const std::string text = std::string("saved ") + style.Name + "\n" + ProgramDescription;
+        style.Save(folder.File(), text);
+        ASSERT_TRUE(calls.WaitFor(1));
+        // The last call reads the last text; a later call may still come,
+        // so the bounded wait is for that text.
+        EXPECT_TRUE(wait_until::WaitUntil([&] {
+            const std::lock_guard lock(seenMutex);
+            return seen == text;
+        }));
+    }
+}
+
+TEST(FileWatcher, AFolderThatCannotBeWatchedIsNamed) {
+    const fs::path missing = fs::temp_directory_path() / "cl-preview-no-such-folder" / "unit1.form";
+    try {
+        FileWatcher watcher(missing, [] {});
+        FAIL() << "a missing folder was watched";
+    } catch (const Exception& error) {
+        EXPECT_THAT(error.Message(), HasSubstr("cl-preview-no-such-folder"));
+    }
+}
+
+}  // namespace

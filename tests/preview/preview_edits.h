@@ -1,0 +1,48 @@
+#pragma once
+
+// The edits that the black-box tests of the preview make to a copy of the
+// program's description, on both systems, and what each must show.
+
+#include <stdexcept>
+#include <string>
+
+namespace preview_edits {
+
+// `text` with its first `from` replaced; the description must hold it.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::invalid_argument("the description holds no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+inline constexpr const char* FileName = "unit1.form";
+inline constexpr const char* Caption = "Form1";
+inline constexpr const char* NewCaption = "Previewed";
+inline constexpr const char* ThirdButton = "Third";
+inline constexpr const char* RenamedCaption = "Saved by rename";
+// Where the syntax error below lies, as messages say it after the file name.
+inline constexpr const char* ErrorPlace = ":14:13: error: ";
+
+// The form's caption, the first one in the description, set to `caption`.
+inline std::string WithCaption(std::string description, const std::string& caption) {
+    const std::string key = "Caption = '";
+    const std::size_t start = description.find(key);
+    if (start == std::string::npos) throw std::invalid_argument("the description has no caption");
+    const std::size_t value = start + key.size();
+    return description.replace(value, description.find('\'', value) - value, caption);
+}
+
+// A third button under the group, which has no field in the form's class.
+inline std::string WithThirdButton(const std::string& description) {
+    const std::size_t end = description.rfind("end");
+    return description.substr(0, end) +
+           "  object Button3: TButton\n    Left = 100\n    Height = 25\n    Top = 140\n    Width = 80\n"
+           "    Caption = 'Third'\n  end\nend\n";
+}
+
+// A value missing after Button1's "Width =", at ErrorPlace.
+inline std::string WithSyntaxError(const std::string& description) {
+    return Replaced(description, "Width = 115", "Width = = 115");
+}
+
+}  // namespace preview_edits
