@@ -1,6 +1,7 @@
 #include "image_headers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
