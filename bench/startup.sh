@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up benchmark: starts the program and the reference program (the same
-# window on the bare Win32 API, bench/reference) many times each, alternating
-# them, inside the tests' private X server and Wine prefix, and writes the
+# Start-up benchmark: starts the program and the two reference programs (the
+# same window on the bare Win32 API, bench/reference: the choices beside the
+# group box, as in a dialog, and inside it, as ours are) many times each, in
+# turn, inside the tests' private X server and Wine prefix, and writes the
 # figures and the executables' sizes to bench/RESULTS.md.
 #
 # Usage: bench/startup.sh [--runs N] [--rounds R] [--ours EXE] [--smoke]
@@ -16,6 +17,7 @@ runs=30
 rounds=3
 ours=build/win64/src/radiogroup.exe
 reference=build/win64/bench/reference/reference.exe
+same_tree=build/win64/bench/reference/reference-same-tree.exe
 driver=build/win64/bench/startup/startup_driver.exe
 results=bench/RESULTS.md
 smoke=0
@@ -25,13 +27,13 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds="$2"; shift 2 ;;
         --ours) ours="$2"; shift 2 ;;
         --smoke) smoke=1; runs=2; rounds=1; shift ;;
-        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench/startup.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target radiogroup reference startup_driver
+cmake --build --preset win64 --target radiogroup reference reference-same-tree startup_driver
 [[ -f "$ours" ]] || { echo "bench/startup.sh: no executable $ours" >&2; exit 2; }
 
 work="$(mktemp -d)"
@@ -50,24 +52,27 @@ sizes() {
 }
 
 tools/gui-session.sh wine "$driver" --runs "$runs" --rounds "$rounds" --raw "$work/raw.tsv" \
-    "$ours" "$reference" >"$work/summary.md"
+    "$ours" "$reference" "$same_tree" >"$work/summary.md"
 
 {
     echo "# Start-up benchmark"
     echo
     echo "Written by \`bench/startup.sh\` ($(date -u +%Y-%m-%d), commit $(git rev-parse --short HEAD)):"
-    echo "$runs runs of each program under Wine in a private X server, alternating the two;"
-    echo "each run's round time is the median of $rounds rounds. \"Ours\" is \`${ours#build/win64/}\`,"
-    echo "the reference is \`bench/reference\`, the same window on the bare Win32 API."
+    echo "$runs runs of each program under Wine in a private X server, taking turns;"
+    echo "each run's round time is the median of $rounds rounds, and a round reads the five states"
+    echo "a user sees after each of its steps. \"Ours\" is \`${ours#build/win64/}\`; the references are"
+    echo "the same window on the bare Win32 API: \`reference\` with the choices beside the group box,"
+    echo "as in a dialog, \`reference-same-tree\` with the choices inside it, as ours are."
     echo "Ratios are of the medians, and the last column is the median of each run's ratio to the"
     echo "reference run beside it; the machine is shared and noisy, so compare ratios, not times."
     echo
-    sed 's/\r$//' "$work/summary.md"
+    sed -e 's/\r$//' -e 's|`build/win64/bench/reference/|`|' "$work/summary.md"
     echo
     echo "| Executable | bytes | size | without line information and function names |"
     echo "|---|---|---|---|"
     sizes "ours" "$ours"
     sizes "reference" "$reference"
+    sizes "reference-same-tree" "$same_tree"
 } >"$work/results.md"
 
 cat "$work/results.md"

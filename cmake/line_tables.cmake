@@ -7,21 +7,25 @@
 # names of our functions are demangled on the build host and stored in the
 # section .fnames, which back-traces read: the executable links no demangler.
 
-# cl_store_function_names(<target> [OBJCOPY_OPTIONS...])
+# cl_store_function_names(<target> [OBJCOPY <options>...] [STORED <section>=<file>...])
 # After linking, names the functions that rows of src/, lib/ and bench/ cover
 # (tools/linesyms, which also writes the trimmed line tables to <exe>.lines)
 # and stores the names in the linker's placeholder section .fnames, applying
-# the further objcopy options in the same step.
+# the OBJCOPY options in the same step. objcopy keeps the sizes and places the
+# sections had in memory, so linesyms then sets them from what was stored in
+# .fnames and the further STORED sections, and writes the checksum again.
 add_link_options(-Wl,-T,${CMAKE_CURRENT_LIST_DIR}/function_names.ld)
 # Where our own sources are, as their line tables name them.
 if(NOT DEFINED CL_LINE_TABLE_SOURCES)
   set(CL_LINE_TABLE_SOURCES src/ lib/ bench/ examples/)
 endif()
 function(cl_store_function_names target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "OBJCOPY;STORED")
   set(exe $<TARGET_FILE:${target}>)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.names ${CL_LINE_TABLE_SOURCES}
-    COMMAND ${CMAKE_OBJCOPY} ${ARGN} --update-section=.fnames=${exe}.names ${exe}
+    COMMAND ${CMAKE_OBJCOPY} ${arg_OBJCOPY} --update-section=.fnames=${exe}.names ${exe}
+    COMMAND ${CL_LINESYMS} --fix-headers ${exe} .fnames=${exe}.names ${arg_STORED}
     VERBATIM)
   add_dependencies(${target} ${CL_LINESYMS})
   # The step runs only when the target links, so a changed linesyms must
@@ -57,6 +61,8 @@ add_link_options(-Wl,--gc-sections -Wl,-T,${CMAKE_BINARY_DIR}/line_tables_only.l
 # (the toolchain's headers, inlined into our code, take most of them), and no
 # symbol table remains: the functions those rows cover are named in .fnames.
 function(cl_keep_line_tables_only target)
-  cl_store_function_names(${target} --strip-all --keep-section=.debug_line --keep-section=.fnames
-                          --update-section=.debug_line=$<TARGET_FILE:${target}>.lines)
+  set(lines $<TARGET_FILE:${target}>.lines)
+  cl_store_function_names(${target}
+    OBJCOPY --strip-all --keep-section=.debug_line --keep-section=.fnames --update-section=.debug_line=${lines}
+    STORED .debug_line=${lines})
 endfunction()

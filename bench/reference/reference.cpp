@@ -2,6 +2,12 @@
 // a group box with two radio buttons, and two push buttons that disable and
 // enable the group and its choices, in the message font, with the icon and,
 // through the manifest, common controls 6.
+//
+// Built twice: with REFERENCE_CHOICES_IN_GROUP=0 the choices are the form's
+// own children beside the group box, as in a dialog; with 1 they are children
+// of the group box, as the program makes them, and the group box passes their
+// clicks on to the form and paints its own inside, and no more of itself than
+// a choice needs behind it.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,11 +20,18 @@ enum ControlId { kGroup = 1, kBlue, kRed, kDisable, kEnable };
 
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+constexpr bool kChoicesInGroup = REFERENCE_CHOICES_IN_GROUP != 0;
+// Places as the program lays them out (left, top, width, height); the choices' places
+// are in the group box.
+constexpr RECT kGroupPlace{50, 28, 185, 105};
+constexpr RECT kBluePlace{8, 13, 169, 45};
+constexpr RECT kRedPlace{8, 58, 169, 45};
 
 struct Controls {
     HWND group, blue, red;
 };
 Controls controls;
+WNDPROC groupButtonProc;
 
 HWND AddButton(HWND parent, const wchar_t* text, DWORD style, int id, RECT place, HFONT font) {
     HWND button = CreateWindowExW(0, WC_BUTTONW, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
@@ -32,6 +45,38 @@ HWND AddButton(HWND parent, const wchar_t* text, DWORD style, int id, RECT place
 void EnableGroup(bool enabled) {
     for (HWND window : {controls.group, controls.blue, controls.red})
         EnableWindow(window, enabled);
+}
+
+// Whether `area` of the group box lies where the choices are, inside its frame.
+bool AmongTheChoices(const RECT& area) {
+    return area.left >= kBluePlace.left && area.top >= kBluePlace.top &&
+           area.right <= kBluePlace.left + kBluePlace.right &&
+           area.bottom <= kRedPlace.top + kRedPlace.bottom;
+}
+
+// The group box when it parents the choices: the button class neither passes
+// their notifications on nor paints the inside of a group box.
+LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            return SendMessageW(GetParent(window), message, wParam, lParam);
+        case WM_ERASEBKGND: {
+            RECT area{};
+            GetClientRect(window, &area);
+            FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_PRINTCLIENT: {
+            // A themed choice has its parent draw what lies behind it on every paint:
+            // there, that is only the background that the erase above fills.
+            RECT clip{};
+            if (GetClipBox(reinterpret_cast<HDC>(wParam), &clip) != ERROR && AmongTheChoices(clip)) return 0;
+            break;
+        }
+        default:
+            break;
+    }
+    return CallWindowProcW(groupButtonProc, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -80,12 +125,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 instance, nullptr);
 
-    // Places as the program lays them out (left, top, width, height). The choices lie on the
-    // group box as the form's own children, as in a dialog, so that their clicks reach the form.
-    controls.group = AddButton(form, L"Radiogroup1", BS_GROUPBOX, kGroup, {50, 28, 185, 105}, font);
-    controls.blue = AddButton(form, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kBlue,
-                              {50 + 8, 28 + 13, 169, 45}, font);
-    controls.red = AddButton(form, L"Red", BS_AUTORADIOBUTTON, kRed, {50 + 8, 28 + 58, 169, 45}, font);
+    controls.group = AddButton(form, L"Radiogroup1", BS_GROUPBOX | (kChoicesInGroup ? WS_CLIPCHILDREN : 0),
+                               kGroup, kGroupPlace, font);
+    HWND choicesParent = form;
+    POINT origin{kGroupPlace.left, kGroupPlace.top};
+    if (kChoicesInGroup) {
+        groupButtonProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(controls.group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupProc)));
+        choicesParent = controls.group;
+        origin = {0, 0};
+    }
+    const auto at = [origin](RECT place) {
+        return RECT{origin.x + place.left, origin.y + place.top, place.right, place.bottom};
+    };
+    controls.blue = AddButton(choicesParent, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kBlue,
+                              at(kBluePlace), font);
+    controls.red = AddButton(choicesParent, L"Red", BS_AUTORADIOBUTTON, kRed, at(kRedPlace), font);
     HWND disable = AddButton(form, L"Enabled=false", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, kDisable,
                              {16, 176, 115, 25}, font);
     AddButton(form, L"Enabled=true", BS_PUSHBUTTON | WS_TABSTOP, kEnable, {184, 176, 128, 25}, font);

@@ -1,9 +1,10 @@
 // Measures, from outside, how two programs that show the same window start
 // and respond, alternating them run by run so that both see the same machine.
 //
-//   startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE
-//       Starts each program N times and prints, as Markdown, the median and
-//       quartiles of each figure and the ratio OURS/REFERENCE of the medians.
+//   startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE...
+//       Starts each program N times and prints, as Markdown, for each
+//       REFERENCE a table of the median and quartiles of each figure and the
+//       ratio OURS/REFERENCE of the medians.
 //   startup_driver layout PROGRAM
 //       Prints the window's controls and their places in its client area.
 //
@@ -11,8 +12,10 @@
 // both of its radio buttons are visible; it reads the process's private
 // memory and working set at that moment; then it times R rounds of selecting
 // a choice, disabling the group and enabling it again, by the buttons'
-// BM_CLICK messages, each round until the program is idle again, and keeps
-// the median round.
+// BM_CLICK messages, reading the five states a user sees (each choice checked
+// or not, the group and both choices enabled or not) after each step, each
+// round until the program is idle again, and keeps the median round, and the
+// processor time the program took over the rounds.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -65,27 +68,43 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One select, disable and enable round, choosing `choice`; nothing if the
-// program did not end up in the state the round should leave it in.
-std::optional<double> Round(const Process& program, const Window& w, HWND choice) {
+// Whether the window shows `choice` alone checked, and the group and both
+// choices enabled or disabled as `enabled` says: five native states.
+bool Shows(const Window& w, HWND choice, bool enabled) {
     HWND other = choice == w.blue ? w.red : w.blue;
+    const auto is = [enabled](HWND window) { return (IsWindowEnabled(window) != FALSE) == enabled; };
+    return IsChecked(choice) && !IsChecked(other) && is(w.group) && is(w.blue) && is(w.red);
+}
+
+// One select, disable and enable round, choosing `choice`, each step checked
+// as a user would see it; nothing if a step did not leave the state it should.
+std::optional<double> Round(const Process& program, const Window& w, HWND choice) {
     const auto start = Clock::now();
+    // Sent messages are handled when SendMessage returns.
     SendMessageW(choice, BM_CLICK, 0, 0);
+    bool done = Shows(w, choice, true);
     SendMessageW(w.disable, BM_CLICK, 0, 0);
+    done = Shows(w, choice, false) && done;
     SendMessageW(w.enable, BM_CLICK, 0, 0);
-    // Sent messages are handled when SendMessage returns; what they left queued
-    // (paints among it) is handled once the program waits for input again.
+    done = Shows(w, choice, true) && done;
+    // What they left queued (paints among it) is handled once the program waits for input again.
     WaitForInputIdle(program.Handle(), 5000);
     const auto end = Clock::now();
-    const bool done = IsChecked(choice) && !IsChecked(other) && IsWindowEnabled(w.group) &&
-                      IsWindowEnabled(w.blue) && IsWindowEnabled(w.red);
     if (!done) return std::nullopt;
     return Milliseconds(end - start);
 }
 
 struct Run {
-    double startupMs = 0, privateKiB = 0, workingSetKiB = 0, roundMs = 0;
+    double startupMs = 0, privateKiB = 0, workingSetKiB = 0, roundMs = 0, roundCpuMs = 0;
 };
+
+// The processor time, user and kernel, that the process has taken so far.
+std::optional<double> CpuMilliseconds(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+    const auto ticks = [](FILETIME t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;  // 100 ns ticks
+}
 
 std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string& error) {
     const auto start = Clock::now();
@@ -109,16 +128,23 @@ std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string&
     run.workingSetKiB = static_cast<double>(memory.WorkingSetSize) / 1024;
 
     WaitForInputIdle(program.Handle(), 5000);
+    const auto cpuBefore = CpuMilliseconds(program.Handle());
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const auto time = Round(program, *window, i % 2 ? window->red : window->blue);
         if (!time) {
-            error = "a round did not leave the choice selected and the group enabled";
+            error = "a step of a round did not leave the choice selected and the group as it should";
             return std::nullopt;
         }
         times.push_back(*time);
     }
     run.roundMs = Median(times);
+    const auto cpuAfter = CpuMilliseconds(program.Handle());
+    if (!cpuBefore || !cpuAfter) {
+        error = "cannot read the process's processor times";
+        return std::nullopt;
+    }
+    run.roundCpuMs = (*cpuAfter - *cpuBefore) / rounds;
 
     PostMessageW(window->form, WM_CLOSE, 0, 0);
     program.WaitForExit(5s);
@@ -157,6 +183,7 @@ std::string Spread(const std::vector<double>& values) {
 // Ratios of the medians, and the median of each run's ratio to the reference run
 // next to it, which a machine whose speed drifts during the benchmark disturbs less.
 void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
+    std::printf("\n");
     std::printf(
         "| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference | "
         "paired runs: median ratio |\n");
@@ -171,6 +198,21 @@ void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& referenc
         std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
                     Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
     }
+    // The system counts processor time in clock ticks of some milliseconds, more than
+    // a round takes of it: only the mean over every round of every run tells.
+    const auto meanCpu = [](const std::vector<Run>& runs) {
+        double sum = 0;
+        for (const auto& run : runs)
+            sum += run.roundCpuMs;
+        return sum / static_cast<double>(runs.size());
+    };
+    const double oursCpu = meanCpu(ours), referenceCpu = meanCpu(reference);
+    std::printf("\nProcessor time the program took per round, the mean of all rounds: ");
+    std::printf("ours %.2f ms, reference %.2f ms", oursCpu, referenceCpu);
+    if (referenceCpu > 0)
+        std::printf(", ratio %.2f.\n", oursCpu / referenceCpu);
+    else
+        std::printf(" (too few rounds for a clock tick).\n");
 }
 
 int Layout(const std::wstring& path) {
@@ -196,7 +238,7 @@ int Layout(const std::wstring& path) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE\n"
+                 "usage: startup_driver [--runs N] [--rounds R] [--raw FILE] OURS REFERENCE...\n"
                  "       startup_driver layout PROGRAM\n");
     return 2;
 }
@@ -219,17 +261,22 @@ int main(int argc, char** argv) {
             programs.push_back(argv[i]);
     }
     if (programs.size() == 2 && !std::strcmp(programs[0], "layout")) return Layout(WindowsPath(programs[1]));
-    if (programs.size() != 2 || runs < 1 || rounds < 1) return Usage();
+    if (programs.size() < 2 || runs < 1 || rounds < 1) return Usage();
 
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> rawFile(
         rawPath ? std::fopen(rawPath, "w") : nullptr, &std::fclose);
     std::FILE* raw = rawFile.get();
-    if (raw) std::fprintf(raw, "program\trun\tstartup_ms\tprivate_kib\tworking_set_kib\tround_ms\n");
-    const std::array paths = {WindowsPath(programs[0]), WindowsPath(programs[1])};
-    std::array<std::vector<Run>, 2> results;
+    if (raw)
+        std::fprintf(raw, "program\trun\tstartup_ms\tprivate_kib\tworking_set_kib\tround_ms\tround_cpu_ms\n");
+    std::vector<std::wstring> paths;
+    for (const char* program : programs)
+        paths.push_back(WindowsPath(program));
+    const std::size_t count = programs.size();
+    std::vector<std::vector<Run>> results(count);
     for (int run = 0; run < runs; ++run) {
-        // Pairs alternate which program goes first, so neither always follows the other.
-        for (const int which : run % 2 ? std::array{1, 0} : std::array{0, 1}) {
+        // Each run starts with the next program, so none always follows another.
+        for (std::size_t step = 0; step < count; ++step) {
+            const std::size_t which = (static_cast<std::size_t>(run) + step) % count;
             std::string error;
             const auto measured = MeasureRun(paths[which], rounds, error);
             if (!measured) {
@@ -239,11 +286,14 @@ int main(int argc, char** argv) {
             }
             results[which].push_back(*measured);
             if (raw)
-                std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\n", which ? "reference" : "ours", run + 1,
-                             measured->startupMs, measured->privateKiB, measured->workingSetKiB,
-                             measured->roundMs);
+                std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\t%.3f\n", which ? programs[which] : "ours",
+                             run + 1, measured->startupMs, measured->privateKiB, measured->workingSetKiB,
+                             measured->roundMs, measured->roundCpuMs);
         }
     }
-    PrintSummary(results[0], results[1]);
+    for (std::size_t reference = 1; reference < count; ++reference) {
+        std::printf("%sAgainst `%s`:\n", reference > 1 ? "\n" : "", programs[reference]);
+        PrintSummary(results[0], results[reference]);
+    }
     return 0;
 }

@@ -39,13 +39,8 @@ DebugInfo DebugInfo::Load(const PeFile& file) {
     const auto str = read(".debug_str");
     DebugInfo info;
     info.lines_ = dwarf::LineTable::Read({line, lineStr, str});
-    // The names are stored after linking, into the linker's placeholder, whose
-    // loaded size stays that of the placeholder: all the stored bytes count.
-    if (const auto* names = file.FindSection(kFunctionNamesSection)) {
-        auto stored = *names;
-        stored.virtualSize = 0;
-        info.functions_ = ReadFunctionNames(file.ReadSection(stored), file.ImageBase());
-    }
+    if (const auto* names = file.FindSection(kFunctionNamesSection))
+        info.functions_ = ReadFunctionNames(file.ReadSection(*names), file.ImageBase());
     if (info.functions_.empty()) info.functions_ = file.FunctionSymbols();
     info.ranges_ = file.FunctionRanges();
     return info;

@@ -169,9 +169,8 @@ TEST(PeDebugInfo, ExceptionTableBoundsEachFunction) {
     EXPECT_FALSE(info.Resolve(0x140001034));  // the next function: no symbol, no line of its own
 }
 
-// The names the build stores take the place of the symbol table's, all of the
-// section's stored bytes counted though the linker's placeholder was one byte;
-// lines that do not read as "<hex offset> <name>", or come out of order, are skipped.
+// The names the build stores take the place of the symbol table's; lines that
+// do not read as "<hex offset> <name>", or come out of order, are skipped.
 TEST(PeDebugInfo, StoredFunctionNamesTakeThePlaceOfSymbols) {
     Bytes lineStr;
     LineProgram program;
@@ -199,9 +198,7 @@ TEST(PeDebugInfo, StoredFunctionNamesTakeThePlaceOfSymbols) {
                   {".debug_line_str", 0x9000, lineStr},
                   {".fnames", 0xa000, stored}};
     b.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}}};
-    PeLayout layout;
-    auto file = b.Build(&layout);
-    Put(file, layout.sectionTable + 40 * 3 + 8, 1, 4);
+    const auto file = b.Build();
     std::string error;
     const auto image = PeFile::Open(ViewOf(file), error);
     ASSERT_TRUE(image) << error;

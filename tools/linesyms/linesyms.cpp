@@ -1,4 +1,5 @@
 // linesyms IMAGE LINES NAMES PREFIX...
+// linesyms --fix-headers IMAGE SECTION=FILE...
 //
 // Reads the line tables of the PE file IMAGE and keeps of them only the rows
 // of source files whose paths start with one of the PREFIXes (our own code;
@@ -7,13 +8,19 @@
 // such a row, by address, one a line as "<image offset in hex> <readable name>":
 // the contents of the section .fnames (see runtime/pe_debug_info.h), from
 // which back-traces name functions without a demangler in the executable.
+//
+// With --fix-headers, once the build has stored each FILE into its SECTION of
+// IMAGE, makes the image's headers agree with them (see image_headers.h).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "image_headers.h"
 #include "line_table_writer.h"
 #include "readable_name.h"
 #include "runtime/dwarf_line.h"
@@ -59,11 +66,63 @@ bool Write(const char* path, const void* data, std::size_t size) {
     return out && std::fwrite(data, 1, size, out.get()) == size && std::fflush(out.get()) == 0;
 }
 
+std::optional<std::vector<std::byte>> ReadFile(const char* path) {
+    const auto file = Open(path, "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::byte> bytes;
+    std::byte buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    if (std::ferror(file.get())) return std::nullopt;
+    return bytes;
+}
+
+int FixHeaders(const char* imagePath, std::span<char*> assignments) {
+    auto image = ReadFile(imagePath);
+    if (!image) {
+        std::fprintf(stderr, "linesyms: cannot read %s\n", imagePath);
+        return 1;
+    }
+    std::vector<std::vector<std::byte>> contents;
+    std::vector<cl::linesyms::StoredSection> stored;
+    for (const char* assignment : assignments) {
+        const std::string_view text(assignment);
+        const auto equals = text.find('=');
+        if (equals == 0 || equals == std::string_view::npos) {
+            std::fprintf(stderr, "linesyms: %s: expected SECTION=FILE\n", assignment);
+            return 2;
+        }
+        const std::string path(text.substr(equals + 1));
+        auto data = ReadFile(path.c_str());
+        if (!data) {
+            std::fprintf(stderr, "linesyms: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        contents.push_back(std::move(*data));
+        stored.push_back({std::string(text.substr(0, equals)), {}});
+    }
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i].data = contents[i];
+    if (const auto error = cl::linesyms::FixImageHeaders(*image, stored); !error.empty()) {
+        std::fprintf(stderr, "linesyms: %s: %s\n", imagePath, error.c_str());
+        return 1;
+    }
+    if (!Write(imagePath, image->data(), image->size())) {
+        std::fprintf(stderr, "linesyms: cannot write %s\n", imagePath);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string_view(argv[1]) == "--fix-headers")
+        return FixHeaders(argv[2], std::span(argv + 3, argv + argc));
     if (argc < 5) {
-        std::fprintf(stderr, "usage: linesyms IMAGE LINES NAMES PREFIX...\n");
+        std::fprintf(stderr,
+                     "usage: linesyms IMAGE LINES NAMES PREFIX...\n"
+                     "       linesyms --fix-headers IMAGE SECTION=FILE...\n");
         return 2;
     }
     const std::vector<std::string_view> prefixes(argv + 4, argv + argc);
