@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "paired_figures.h"
+
 #include "desktop.h"
 
 #include <psapi.h>
@@ -151,53 +153,18 @@ std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string&
     return run;
 }
 
-// The value at fraction `q` of the sorted values, interpolating between neighbours.
-double Quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<std::size_t>(at);
-    const auto above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
-}
-
-struct Figure {
-    const char* name;
-    const char* unit;
-    double Run::*value;
+constexpr bench::Figure<Run> kFigures[] = {
+    {"Start-up to visible", "ms", &Run::startupMs},
+    {"Private memory", "KiB", &Run::privateKiB},
+    {"Working set", "KiB", &Run::workingSetKiB},
+    {"Select, disable, enable round", "ms", &Run::roundMs},
 };
-
-constexpr std::array kFigures = {
-    Figure{"Start-up to visible", "ms", &Run::startupMs},
-    Figure{"Private memory", "KiB", &Run::privateKiB},
-    Figure{"Working set", "KiB", &Run::workingSetKiB},
-    Figure{"Select, disable, enable round", "ms", &Run::roundMs},
-};
-
-std::string Spread(const std::vector<double>& values) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.1f (%.1f to %.1f)", Quantile(values, 0.5), Quantile(values, 0.25),
-                  Quantile(values, 0.75));
-    return text;
-}
 
 // Ratios of the medians, and the median of each run's ratio to the reference run
 // next to it, which a machine whose speed drifts during the benchmark disturbs less.
 void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
     std::printf("\n");
-    std::printf(
-        "| Figure | ours: median (quartiles) | reference: median (quartiles) | ours / reference | "
-        "paired runs: median ratio |\n");
-    std::printf("|---|---|---|---|---|\n");
-    for (const auto& figure : kFigures) {
-        std::vector<double> a, b, paired;
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            a.push_back(ours[i].*figure.value);
-            b.push_back(reference[i].*figure.value);
-            paired.push_back(a.back() / b.back());
-        }
-        std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
-                    Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
-    }
+    bench::PrintFigures<Run>(kFigures, ours, reference);
     // The system counts processor time in clock ticks of some milliseconds, more than
     // a round takes of it: only the mean over every round of every run tells.
     const auto meanCpu = [](const std::vector<Run>& runs) {
