@@ -16,6 +16,7 @@
 #include "forms/forms_module.h"
 #include "preview/file_watcher.h"
 #include "preview/form_preview.h"
+#include "preview_edits.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 #include "unit1.h"
@@ -27,27 +28,11 @@ namespace {
 
 using namespace cl;
 using namespace std::chrono_literals;
+using preview_edits::FileText;
+using preview_edits::Replaced;
+using preview_edits::WriteFile;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
-
-// Replaces the first `from` in `text`, which must hold it.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::invalid_argument("no " + from + " in the description");
-    return text.replace(at, from.size(), to);
-}
 
 const std::string ProgramDescription = FileText(fs::path(CL_SOURCE_DIR) / "src" / "unit1.form");
 

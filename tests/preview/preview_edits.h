@@ -3,10 +3,25 @@
 // The edits that the black-box tests of the preview make to a copy of the
 // program's description, on both systems, and what each must show.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace preview_edits {
+
+inline std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
 
 // `text` with its first `from` replaced; the description must hold it.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -21,18 +21,6 @@ using namespace preview_edits;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-}
-
 // The preview started on a file, its standard error going to a file.
 class PreviewProcess {
 public:
