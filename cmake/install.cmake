@@ -70,11 +70,14 @@ endfunction()
 #    at every size its .ico holds (extracted by the build, named <id>), the
 #    AppStream metadata as share/metainfo/<id>.metainfo.xml, the manual page,
 #    and the licence and the change log (Debian's format) in share/doc/<name>/.
+# The target <name>_shipped builds what the component holds, and no more.
 function(cl_install_program name)
   cmake_parse_arguments(arg "" "ID;DESKTOP;METAINFO;MANPAGE;CHANGELOG" "" ${ARGN})
   if(NOT arg_ID)
     message(FATAL_ERROR "cl_install_program(${name}): no ID: the desktop needs a reverse-DNS id")
   endif()
+  add_custom_target(${name}_shipped)
+  add_dependencies(${name}_shipped ${name})
   if(WIN32)
     install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT ${name} EXCLUDE_FROM_ALL)
     return()
@@ -105,6 +108,7 @@ function(cl_install_program name)
     COMMENT "Extracting the icons of ${name} for the hicolor theme"
     VERBATIM)
   add_custom_target(${name}_theme_icons ALL DEPENDS ${theme}.stamp)
+  add_dependencies(${name}_shipped ${name}_theme_icons)
   install(DIRECTORY ${theme}/ DESTINATION share/icons/hicolor COMPONENT ${name})
 
   if(arg_MANPAGE)
@@ -132,5 +136,6 @@ function(_cl_install_compressed component file destination)
     DEPENDS ${file}
     VERBATIM)
   add_custom_target(${component}_${stem}_gz ALL DEPENDS ${copy}.gz)
+  add_dependencies(${component}_shipped ${component}_${stem}_gz)
   install(FILES ${copy}.gz DESTINATION ${destination} COMPONENT ${component})
 endfunction()
