@@ -24,7 +24,10 @@ function(cl_store_function_names target)
   set(exe $<TARGET_FILE:${target}>)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CL_LINESYMS} ${exe} ${exe}.lines ${exe}.names ${CL_LINE_TABLE_SOURCES}
-    COMMAND ${CMAKE_OBJCOPY} ${arg_OBJCOPY} --update-section=.fnames=${exe}.names ${exe}
+    # objcopy stamps the PE header it rewrites with SOURCE_DATE_EPOCH, or else
+    # the clock; 0, as the linker leaves it, keeps the build reproducible.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} ${arg_OBJCOPY} --update-section=.fnames=${exe}.names ${exe}
     COMMAND ${CL_LINESYMS} --fix-headers ${exe} .fnames=${exe}.names ${arg_STORED}
     VERBATIM)
   add_dependencies(${target} ${CL_LINESYMS})

@@ -35,7 +35,9 @@ if(WIN32)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_SYSTEM_NAME win64)
   # A 64-bit installer for a 64-bit program, into the 64-bit Program Files.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # No file times in the installer: CPack writes one of the files it packs,
+  # the options page, while it packs, so its time would be the clock's.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_PACKAGE_NAME "Radio Group")
   set(CPACK_NSIS_DISPLAY_NAME "Radio Group")
@@ -66,4 +68,5 @@ group and its choices look and behave in each state.")
   # back-traces find it by the build id: they still name functions and lines.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/split_debug_info.cmake)
 endif()
+cl_reproducible_packages()
 include(CPack)
