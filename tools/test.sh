@@ -14,6 +14,8 @@ tools/fuzz.sh --seconds 20
 cmake --preset win64
 cmake --build --preset win64
 tools/gui-session.sh ctest --preset win64
+# What ships, built again from a copy of the tree elsewhere, must be the same byte for byte.
+tools/reproducible.sh linux-release win64
 # The start-up benchmark, only to see that it still runs: its figures mean nothing in two runs.
 bench/startup.sh --smoke
 # The native one likewise, on the release build that ships.
