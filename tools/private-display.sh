@@ -23,6 +23,11 @@
 #                                         once the process has ended
 #   private_display_process SECONDS PATH  waits for a process started as PATH, and prints its
 #                                         pid (for a program that another one starts)
+#   private_display_window_manager SECONDS
+#                                         starts a small window manager (IceWM) on the display and
+#                                         waits until it manages it; sets $window_manager_pid
+#   private_display_framed SECONDS WINDOW prints the geometry WxH+X+Y of the window with the frame
+#                                         the window manager put around it, once it has one
 
 workdir=""
 xvfb_pid=""
@@ -166,4 +171,45 @@ private_display_process() {
         fi
         sleep 0.2
     done
+}
+
+window_manager_pid=""
+
+# A window manager that manages the screen names itself on the root window
+# (_NET_SUPPORTING_WM_CHECK); before that, a window that maps gets no frame.
+private_display_window_manager() {
+    local seconds="$1" deadline
+    deadline=$(($(private_display_now) + seconds * 1000000))
+    icewm >/dev/null 2>&1 &
+    window_manager_pid=$!
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if ! private_display_alive "$window_manager_pid"; then
+            echo "${0##*/}: the window manager (icewm) ended at its start" >&2
+            return 1
+        fi
+        if (($(private_display_now) >= deadline)); then
+            echo "${0##*/}: the window manager (icewm) did not manage the display within $seconds s" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# The frame's sizes are the window's _NET_FRAME_EXTENTS (left, right, top,
+# bottom), which the window manager sets when it has framed the window.
+private_display_framed() {
+    local seconds="$1" window="$2" deadline extents left right top bottom x y width height
+    deadline=$(($(private_display_now) + seconds * 1000000))
+    until extents="$(xprop -id "$window" -notype _NET_FRAME_EXTENTS 2>/dev/null)" && [[ "$extents" == *=* ]]; do
+        if (($(private_display_now) >= deadline)); then
+            echo "${0##*/}: the window manager put no frame around the window within $seconds s" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+    read -r x y width height < <(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+    echo "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
 }

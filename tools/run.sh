@@ -8,6 +8,8 @@
 # With no display to show it on, the program starts on a private virtual
 # display instead; the script saves a picture of its window in
 # build/<preset>/PROGRAM-window.png, closes it and says where the picture is.
+# Natively a small window manager (IceWM) frames the window there, so the
+# picture shows its title bar, as on a desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/private-display.sh
@@ -44,13 +46,25 @@ picture="build/$preset/$name-window.png"
 # Inside the private display: start, photograph, close.
 if [[ "${RUN_INSIDE_SESSION:-}" == 1 ]]; then
     program="$RUN_EXECUTABLE"
+    program_pid=""
+    trap 'kill $program_pid $window_manager_pid 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+    # Wine draws the window's frame itself; on Qt the window manager does,
+    # and the picture shows its title bar with the caption and the icon.
+    if [[ $native == 1 ]]; then
+        private_display_window_manager 30
+    fi
     "${launcher[@]}" "$program" >/dev/null 2>&1 &
     program_pid=$!
-    trap 'kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true' EXIT
     window="$(private_display_window 30 "$program_pid" "$name")"
+    crop=()
+    if [[ $native == 1 ]]; then
+        framed="$(private_display_framed 30 "$window")"
+        crop=(-crop "$framed" +repage)
+        window=root
+    fi
     # Let it finish painting.
     sleep 1
-    import -window "$window" "$picture"
+    import -window "$window" "${crop[@]}" "$picture"
     exit 0
 fi
 

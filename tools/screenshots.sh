@@ -83,20 +83,18 @@ window_rectangle() {
 
 if [[ $native == 1 ]]; then
     act="$build/tests/native/native_act"
-    icewm >/dev/null 2>&1 &
-    wm_pid=$!
-    sleep 1
+    program_pid=""
+    trap 'kill $program_pid $window_manager_pid 2>/dev/null || true' EXIT
+    private_display_window_manager 30
     "$executable" >/dev/null 2>&1 &
     program_pid=$!
-    trap 'kill "$program_pid" "$wm_pid" 2>/dev/null || true' EXIT
     window="$(private_display_window 30 "$program_pid" "$program")"
     shoot() {
         sleep 0.5
         # The window with the frame the window manager put around it.
-        read -r x y width height < <(window_rectangle "$window")
-        read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | awk -F' = ' '{gsub(",", ""); print $2}')
-        left=$((x - fl)) top=$((y - ft)) width=$((width + fl + fr)) height=$((height + ft + fb))
-        import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/$1"
+        local framed
+        framed="$(private_display_framed 30 "$window")"
+        import -window root -crop "$framed" +repage "$out/$1"
         echo "wrote docs/screenshots/$1"
     }
     if [[ $program == radiogroup ]]; then
