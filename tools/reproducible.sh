@@ -7,8 +7,8 @@
 # The first build of each preset is build/PRESET as it is (the test command
 # has just built it; the script builds the program there if it is stale). The
 # second is made now from a copy of the tree in a folder of another name,
-# into a build folder of another name: only the program and what its
-# packages hold. Both then make the packages, and the executable and each
+# into a build folder of another name, under a stricter umask (077, as a
+# careful builder's): only the program and what its packages hold. Both then make the packages, and the executable and each
 # package are compared byte for byte; the first difference is named by file
 # and offset (and, for an executable, its section). On success the second
 # build is removed; on failure it is kept and its place printed.
@@ -38,14 +38,19 @@ trap '[[ $keep == 1 ]] || rm -rf "$work"' EXIT
 # The copy holds the tree as it is, uncommitted changes too, and the commit
 # checked out, whose date the packages take when SOURCE_DATE_EPOCH is unset.
 copy="$work/another-checkout"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git clone --quiet --shared --no-checkout "$root" "$copy"
-    git -C "$copy" checkout --quiet --detach "$(git rev-parse HEAD)"
-    git ls-files -z --deleted | (cd "$copy" && xargs -0r rm -f --)
-    git ls-files -z --modified --others --exclude-standard | tar --null -T - -cf - | tar -C "$copy" -xf -
-else
-    tar --exclude=./build -cf - . | tar -C "$copy" -xf -
-fi
+make_copy() {
+    umask 077
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git clone --quiet --shared --no-checkout "$root" "$copy"
+        git -C "$copy" checkout --quiet --detach "$(git rev-parse HEAD)"
+        git ls-files -z --deleted | (cd "$copy" && xargs -0r rm -f --)
+        git ls-files -z --modified --others --exclude-standard | tar --null -T - -cf - | tar -C "$copy" -xf -
+    else
+        mkdir "$copy"
+        tar --exclude=./build -cf - . | tar -C "$copy" -xf -
+    fi
+}
+(make_copy)
 
 # Prints "name offset size" of each section whose bytes lie in the file.
 sections() {
@@ -88,13 +93,16 @@ for preset in "$@"; do
     second="$work/build-again-$preset"
     echo "reproducible.sh: $preset: building again in $second"
     cmake --build "$first" --target radiogroup_shipped
-    (cd "$copy" && cmake --preset "$preset" -B "$second" >"$work/configure-$preset.log") || {
-        cat "$work/configure-$preset.log" >&2
-        exit 1
-    }
-    cmake --build "$second" --target radiogroup_shipped
     make_packages "$first" "$work/packages-first-$preset"
-    make_packages "$second" "$work/packages-second-$preset"
+    (
+        umask 077
+        (cd "$copy" && cmake --preset "$preset" -B "$second" >"$work/configure-$preset.log") || {
+            cat "$work/configure-$preset.log" >&2
+            exit 1
+        }
+        cmake --build "$second" --target radiogroup_shipped
+        make_packages "$second" "$work/packages-second-$preset"
+    )
     [[ $preset == win64 ]] && executable=src/radiogroup.exe || executable=src/radiogroup
     same_bytes "$first/$executable" "$second/$executable" "$preset: $executable" || status=1
     packages=("$work/packages-first-$preset"/*.*)
