@@ -32,10 +32,15 @@ if [[ "${DESKTOP_SESSION_INSIDE:-}" == 1 ]]; then
     "$bus_launcher" --launch-immediately >/dev/null 2>&1 &
     launcher_pid=$!
     trap 'kill "$launcher_pid" 2>/dev/null || true' EXIT
-    # The launcher is ready once it owns its name on the session bus.
-    for _ in $(seq 100); do
-        dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' && break
+    # The launcher is ready once it owns its name on the session bus; a
+    # program started before then is not seen on the accessibility bus.
+    deadline=$(($(private_display_now) + 60 * 1000000))
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
+        if ! private_display_alive "$launcher_pid" || (($(private_display_now) >= deadline)); then
+            echo "desktop-session: the accessibility bus did not start" >&2
+            exit 2
+        fi
         sleep 0.05
     done
     set +e

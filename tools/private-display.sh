@@ -76,12 +76,17 @@ private_display_start() {
     trap private_display_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM HUP
-    # Xvfb picks a free display number and writes it to the file.
-    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    # Xvfb picks a free display number and writes it to the file once it
+    # takes connections. Without -noreset it would reset whenever its last
+    # client leaves, as between two tests, and refuse the next test's
+    # connection while it does.
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -s "$workdir/display" ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 2; }
+    # A deadline, not a count of sleeps: a loaded machine starts it slowly.
+    local deadline=$(($(private_display_now) + 60 * 1000000))
+    until [[ -s "$workdir/display" ]]; do
+        private_display_alive "$xvfb_pid" || { cat "$workdir/xvfb.log" >&2; exit 2; }
+        (($(private_display_now) < deadline)) || break
         sleep 0.1
     done
     local number

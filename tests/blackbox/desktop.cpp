@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -33,14 +34,42 @@ std::wstring WindowsPath(const char* value) {
     return path;
 }
 
+namespace {
+
+// Errors of CreateProcessW that say the system failed to start a process,
+// not that the program is wrong. Wine answers ERROR_INTERNAL_ERROR when the
+// new process died before it could report its start, as it does when its
+// loader cannot reserve its address range on a busy machine.
+constexpr DWORD SystemStartFailures[] = {ERROR_INTERNAL_ERROR, ERROR_NO_SYSTEM_RESOURCES};
+
+bool IsSystemStartFailure(DWORD error) {
+    for (DWORD failure : SystemStartFailures)
+        if (error == failure) return true;
+    return false;
+}
+
+}  // namespace
+
 Process::Process(const std::wstring& path) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + path + L"\"";
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &info))
-        throw std::runtime_error("cannot start the program (error " + std::to_string(GetLastError()) + ")");
+    auto start = [&] {
+        return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                              nullptr, nullptr, &startup, &info) != FALSE;
+    };
+    // A failure of the system's is tried once more, and said; a second one,
+    // or any failure of the program's, fails the caller.
+    bool started = start();
+    if (!started && IsSystemStartFailure(GetLastError())) {
+        std::fprintf(stderr, "note: the system could not start %s (error %lu); trying once more\n",
+                     Narrow(path).c_str(), GetLastError());
+        started = start();
+    }
+    if (!started)
+        throw std::runtime_error("cannot start " + Narrow(path) + " (error " +
+                                 std::to_string(GetLastError()) + ")");
     process_ = info.hProcess;
     id_ = info.dwProcessId;
     job_ = CreateJobObjectW(nullptr, nullptr);
@@ -72,6 +101,8 @@ std::optional<DWORD> Process::WaitForExit(std::chrono::milliseconds timeout) {
     GetExitCodeProcess(process_, &status);
     return status;
 }
+
+bool IsIdle(const Process& program) { return WaitForInputIdle(program.Handle(), 0) == 0; }
 
 std::wstring Wide(std::string_view text) {
     std::wstring wide(text.size(), L'\0');

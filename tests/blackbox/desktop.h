@@ -54,6 +54,10 @@ private:
     DWORD id_ = 0;
 };
 
+// True once the program's first thread waits for input with none pending:
+// it has done what its start or the last input made it do.
+bool IsIdle(const Process& program);
+
 // UTF-8 and the system's UTF-16, both ways.
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);

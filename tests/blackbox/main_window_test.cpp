@@ -101,19 +101,23 @@ TEST_F(MainWindow, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
     ASSERT_TRUE(FocusReaches(red_));
 
     // Another program's window takes the activation, then ours gets it back.
-    // The other one is done starting once its first button has the focus.
+    // The other one is done starting once it waits for input with its first
+    // button focused: until then, its start can still take the activation
+    // back from ours.
     Process other(ProgramPath("RADIOGROUP_EXE"));
     HWND otherForm = WaitForTopLevelWindow(other.Id(), L"", Wide(FormCaption));
     ASSERT_NE(otherForm, nullptr);
     HWND otherButton = FindDescendant(otherForm, Wide(DisableButton));
     ASSERT_TRUE(WaitUntil([&] {
-        return GetForegroundWindow() == otherForm && FocusedWindow(otherForm) == otherButton;
+        return GetForegroundWindow() == otherForm && FocusedWindow(otherForm) == otherButton && IsIdle(other);
     })) << "the other window did not come to the front";
-    ASSERT_TRUE(WaitUntil([&] {
+    // A late activation of the other one sends ours back: it is activated
+    // again until it stays active with the focus where it was.
+    EXPECT_TRUE(WaitUntil([&] {
         if (GetForegroundWindow() != form_) SetForegroundWindow(form_);
-        return GetForegroundWindow() == form_;
-    })) << "the window could not be activated again";
-    EXPECT_TRUE(FocusReaches(red_));
+        return GetForegroundWindow() == form_ && IsWithin(FocusedWindow(form_), red_);
+    })) << "with the window active again, the focus is on "
+        << ::testing::PrintToString(Text(FocusedWindow(form_))) << ", not on \"Red\"";
     CloseAndWait(other, otherForm);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ constexpr int MouseEvery = 100;
 struct Resources {
     SIZE_T PrivateBytes = 0;
     DWORD Handles = 0, GdiObjects = 0, Windows = 0;
+    std::map<std::wstring, DWORD> WindowClasses;
     // Empty where the system cannot tell (Wine does not count USER objects).
     std::optional<DWORD> UserObjects;
 };
@@ -110,34 +112,56 @@ std::optional<DWORD> UserObjectCount(HANDLE process) {
     return count;
 }
 
-DWORD CountWindows(DWORD processId) {
-    struct Count {
+// The program's windows, top-level and child, by class: a count that grows
+// says which kind of window came.
+std::map<std::wstring, DWORD> WindowsByClass(DWORD processId) {
+    struct Search {
         DWORD ProcessId;
-        DWORD Windows = 0;
-    } count{processId};
+        std::map<std::wstring, DWORD> Found = {};
+    } search{processId};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
-            auto& c = *reinterpret_cast<Count*>(data);
+            auto& s = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner != c.ProcessId) return TRUE;
-            ++c.Windows;
+            if (owner != s.ProcessId) return TRUE;
+            ++s.Found[ClassName(window)];
             EnumChildWindows(
                 window,
-                [](HWND, LPARAM inner) -> BOOL {
-                    ++*reinterpret_cast<DWORD*>(inner);
+                [](HWND child, LPARAM inner) -> BOOL {
+                    ++(*reinterpret_cast<std::map<std::wstring, DWORD>*>(inner))[ClassName(child)];
                     return TRUE;
                 },
-                reinterpret_cast<LPARAM>(&c.Windows));
+                reinterpret_cast<LPARAM>(&s.Found));
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&count));
-    return count.Windows;
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+DWORD Total(const std::map<std::wstring, DWORD>& windows) {
+    DWORD total = 0;
+    for (const auto& [name, count] : windows)
+        total += count;
+    return total;
+}
+
+std::string Describe(const std::map<std::wstring, DWORD>& windows) {
+    std::string text;
+    for (const auto& [name, count] : windows)
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + Narrow(name);
+    return text;
 }
 
 Resources Measure(const Process& program) {
-    return {PrivateBytes(program.Handle()), HandleCount(program.Handle(), program.Id()),
-            GdiObjectCount(program.Handle()), CountWindows(program.Id()), UserObjectCount(program.Handle())};
+    std::map<std::wstring, DWORD> windows = WindowsByClass(program.Id());
+    const DWORD total = Total(windows);
+    return {PrivateBytes(program.Handle()),
+            HandleCount(program.Handle(), program.Id()),
+            GdiObjectCount(program.Handle()),
+            total,
+            std::move(windows),
+            UserObjectCount(program.Handle())};
 }
 
 void Print(const char* when, int round, const Resources& r) {
@@ -235,6 +259,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The start is over once the program waits for input with its first
+    // button focused; until then it may still be making windows.
+    if (!WaitUntil([&] { return IsIdle(program) && FocusedWindow(w.Form) == w.Disable; })) {
+        std::printf("the program did not come to wait for input with the focus on its first button\n");
+        return 1;
+    }
     const Resources start = Measure(program);
     Print("start", 0, start);
     Soak soak(w);
@@ -266,8 +296,12 @@ int main(int argc, char** argv) {
             std::printf("private memory, handles or GDI objects could not be read\n");
             grew = true;
         }
-    check("the number of windows", start.Windows, warm.Windows);
-    check("the number of windows", start.Windows, end.Windows);
+    for (const Resources* later : std::initializer_list<const Resources*>{&warm, &end})
+        if (later->Windows > start.Windows) {
+            check("the number of windows", start.Windows, later->Windows);
+            std::printf("  windows at the start: %s\n  then: %s\n", Describe(start.WindowClasses).c_str(),
+                        Describe(later->WindowClasses).c_str());
+        }
 
     PostMessageW(w.Form, WM_CLOSE, 0, 0);
     const std::optional<DWORD> status = program.WaitForExit();
