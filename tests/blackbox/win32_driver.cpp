@@ -1,7 +1,11 @@
 // The contract's driver for the Win32 widget set: clicks are real mouse
 // input, keys and close requests the messages the system would post.
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <type_traits>
 
 #include "../ws/widget_set_driver.h"
 #include "desktop.h"
@@ -162,7 +166,41 @@ public:
         return Of(widget) != nullptr && IsWindow(Of(widget));
     }
 
+    bool ActivateAnotherWindow() override {
+        if (!other_)
+            other_.reset(CreateWindowExW(0, L"Static", L"Another window", WS_POPUP | WS_VISIBLE, 400, 400,
+                                         120, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        return other_ && ActivateWindow(other_.get());
+    }
+    bool Activate(cl::NativeWidget& form) override { return ActivateWindow(Of(form)); }
+    std::optional<cl::Size> DrawnTextSize(const cl::NativeWidget& widget,
+                                          std::string_view text) const override {
+        HWND window = Of(widget);
+        // The font the control was given, or the system's if none.
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+        HDC dc = GetDC(window);
+        const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+        const std::wstring wide = blackbox::Wide(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &extent);
+        if (previous) SelectObject(dc, previous);
+        ReleaseDC(window, dc);
+        return cl::Size{extent.cx, extent.cy};
+    }
+
 private:
+    struct WindowDeleter {
+        void operator()(HWND window) const noexcept { DestroyWindow(window); }
+    };
+
+    bool ActivateWindow(HWND window) {
+        SetForegroundWindow(window);
+        return blackbox::WaitUntil([&] {
+            widgets_.ProcessMessages();
+            return GetActiveWindow() == window;
+        });
+    }
+
     struct User {
         int Button = 0;
         std::thread Thread;
@@ -170,6 +208,8 @@ private:
     };
     cl::win32::Win32WidgetSet widgets_;
     User user_;
+    // Declared after the widget set: it goes first, as a window the test made.
+    std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter> other_;
 };
 
 }  // namespace

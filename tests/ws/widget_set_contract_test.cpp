@@ -445,6 +445,52 @@ TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
     EXPECT_FALSE(Driver().Focused(*first));
 }
 
+// When the user comes back to the form, the focus is where they left it;
+// a control that stopped taking input meanwhile does not get it, and the
+// keys still reach the form. (Wine refuses the focus to a disabled window
+// and then gives it to the form, so there the second half cannot tell
+// whether the widget set asked for the disabled control.)
+TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTakesIt) {
+    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First");
+    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second");
+    Show({form.get(), first.get(), second.get()});
+    first->SetFocus();
+    ASSERT_TRUE(Pump([&] { return Driver().Focused(*first); }));
+    if (!Driver().ActivateAnotherWindow())
+        GTEST_SKIP() << "the " << Driver().Name() << " driver cannot move the activation to another window";
+
+    ASSERT_TRUE(Driver().Activate(*form));
+    EXPECT_TRUE(Pump([&] { return Driver().Focused(*first); })) << "the focus did not come back";
+
+    ASSERT_TRUE(Driver().ActivateAnotherWindow());
+    first->SetEnabled(false);
+    ASSERT_TRUE(Driver().Activate(*form));
+    Settle();
+    EXPECT_FALSE(Driver().Focused(*first)) << "a disabled control has the focus";
+    EXPECT_TRUE(Driver().Focused(*form) || Driver().Focused(*second)) << "the keys reach nothing in the form";
+}
+
+// A preferred size holds the text as the control draws it: a longer text
+// grows it by as much as the text grows in the control's own font.
+TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
+    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    constexpr std::string_view Short = "Red", Long = "Red, and a good deal more WWW";
+    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox}) {
+        SCOPED_TRACE(kind.Name);
+        auto control = Make(kind, form.get(), {0, 0, 10, 10}, Short);
+        const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, Short);
+        if (!drawnShort)
+            GTEST_SKIP() << "the " << Driver().Name() << " driver cannot tell the font a control draws with";
+        const cl::Size shortSize = control->PreferredSize();
+        control->SetText(Long);
+        const cl::Size longSize = control->PreferredSize();
+        const cl::Size drawnLong = *Driver().DrawnTextSize(*control, Long);
+        EXPECT_EQ(longSize.Width - shortSize.Width, drawnLong.Width - drawnShort->Width);
+        EXPECT_GE(shortSize.Height, drawnShort->Height);
+    }
+}
+
 TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves) {
     Recorder events, otherEvents;
     auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});

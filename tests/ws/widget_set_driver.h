@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ws/label_widget.h"
@@ -82,6 +83,20 @@ public:
     virtual bool ShowsIcon(const cl::NativeWidget& form) const = 0;
     // Whether the native window of a widget is still there.
     virtual bool Exists(const cl::NativeWidget& widget) const = 0;
+
+    // Checks that only some drivers can make; the others keep these
+    // defaults, and the tests that need them are skipped.
+    //
+    // Another window of the desktop takes the activation, as when the user
+    // turns to another program; then `form` takes it back. Each returns once
+    // the activation has moved, or false if it did not.
+    virtual bool ActivateAnotherWindow() { return false; }
+    virtual bool Activate(cl::NativeWidget& /*form*/) { return false; }
+    // The size of `text` in the font the widget draws its own text with.
+    virtual std::optional<cl::Size> DrawnTextSize(const cl::NativeWidget& /*widget*/,
+                                                  std::string_view /*text*/) const {
+        return std::nullopt;
+    }
 };
 
 std::unique_ptr<WidgetSetDriver> MakeDriver();
