@@ -10,7 +10,8 @@
 #                        kept between runs because making one takes a while)
 #   GUI_SESSION_SCREEN   Xvfb screen geometry (default 1280x1024x24)
 #
-# The command sees DISPLAY, WINEPREFIX and WINEDEBUG=-all. Its exit status is
+# The command sees DISPLAY, WINEPREFIX and WINEDEBUG=-all; a process that
+# crashes ends at once, without Wine's debugger. Its exit status is
 # the script's; 124 means the timeout (default 1800 s) ran out.
 set -euo pipefail
 
@@ -24,7 +25,9 @@ done
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/radiogroup-wine-$(id -u)}"
 export WINEDEBUG=-all
 # No Mono or Gecko: a fresh prefix would otherwise stop at an install dialog.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No debugger either: a process that crashes would wait on its dialog until
+# the test's time-out, and now ends at once, which its test sees.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 mkdir -p "$WINEPREFIX"
 
 # One session per prefix at a time: the last one out stops the shared server.

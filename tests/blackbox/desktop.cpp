@@ -36,7 +36,7 @@ std::wstring WindowsPath(const char* value) {
 
 namespace {
 
-// Errors of CreateProcessW that say the system failed to start a process,
+// Errors of CreateProcess that say the system failed to start a process,
 // not that the program is wrong. Wine answers ERROR_INTERNAL_ERROR when the
 // new process died before it could report its start, as it does when its
 // loader cannot reserve its address range on a busy machine.
@@ -50,23 +50,26 @@ bool IsSystemStartFailure(DWORD error) {
 
 }  // namespace
 
+bool StartRetryingSystemFailure(const std::function<bool()>& start, std::string_view what) {
+    if (start()) return true;
+    const DWORD error = GetLastError();
+    if (!IsSystemStartFailure(error)) return false;
+    std::fprintf(stderr, "note: the system could not start %.*s (error %lu); trying once more\n",
+                 static_cast<int>(what.size()), what.data(), error);
+    return start();
+}
+
 Process::Process(const std::wstring& path) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + path + L"\"";
-    auto start = [&] {
-        return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                              nullptr, nullptr, &startup, &info) != FALSE;
-    };
-    // A failure of the system's is tried once more, and said; a second one,
-    // or any failure of the program's, fails the caller.
-    bool started = start();
-    if (!started && IsSystemStartFailure(GetLastError())) {
-        std::fprintf(stderr, "note: the system could not start %s (error %lu); trying once more\n",
-                     Narrow(path).c_str(), GetLastError());
-        started = start();
-    }
+    const bool started = StartRetryingSystemFailure(
+        [&] {
+            return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                                  nullptr, nullptr, &startup, &info) != FALSE;
+        },
+        Narrow(path));
     if (!started)
         throw std::runtime_error("cannot start " + Narrow(path) + " (error " +
                                  std::to_string(GetLastError()) + ")");

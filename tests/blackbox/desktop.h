@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,12 @@ std::wstring ProgramPath(const char* variable);
 // added up over its address space. Wine's PrivateUsage stays 0, and its
 // PagefileUsage does not follow the heap's growth.
 SIZE_T PrivateBytes(HANDLE process);
+
+// Calls `start`, a call of CreateProcess, and once more if that failed for a
+// reason of the system's rather than the program's, saying so on stderr. A
+// program that does not start the second time either is still a failure:
+// false, with GetLastError() that of the last call.
+bool StartRetryingSystemFailure(const std::function<bool()>& start, std::string_view what);
 
 // A started program; it is killed if it still runs when this goes away.
 class Process {

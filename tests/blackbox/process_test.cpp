@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop.h"
 
@@ -105,6 +106,36 @@ TEST(ProgramRights, ItsManifestAsksToRunWithTheCallersRightsWithoutElevation) {
     EXPECT_EQ(level.UiAccess, 0u);
 }
 
+// A start that the system fails is tried once more; one that the program
+// fails, or a second failure of the system's, is not.
+TEST(ProgramStart, OnlyASystemFailureIsTriedOnceMore) {
+    struct Case {
+        std::vector<DWORD> Answers;  // the error of each call, 0 for a start
+        bool Started;
+        std::size_t Calls;
+    };
+    const Case cases[] = {
+        {{0}, true, 1},
+        {{ERROR_INTERNAL_ERROR, 0}, true, 2},
+        {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, false, 2},
+        {{ERROR_FILE_NOT_FOUND}, false, 1},
+        {{ERROR_BAD_EXE_FORMAT}, false, 1},
+    };
+    for (const Case& c : cases) {
+        std::size_t calls = 0;
+        const bool started = StartRetryingSystemFailure(
+            [&] {
+                const DWORD error = c.Answers.at(calls++);
+                SetLastError(error);
+                return error == 0;
+            },
+            "a program");
+        EXPECT_EQ(started, c.Started) << "first error " << c.Answers.front();
+        EXPECT_EQ(calls, c.Calls) << "first error " << c.Answers.front();
+        if (!started) EXPECT_EQ(GetLastError(), c.Answers.back());
+    }
+}
+
 // Started by a user without administrator rights, the program runs as that
 // user. Wine never elevates, so this shows only that the program keeps the
 // rights it was given, not that it asks for no more: that is what the
@@ -116,8 +147,12 @@ TEST(ProgramRights, StartedWithoutElevationItKeepsThoseRights) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                              nullptr, nullptr, &startup, &process);
+    const bool started = StartRetryingSystemFailure(
+        [&] {
+            return CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &process) != FALSE;
+        },
+        "the program");
     CloseHandle(token);
     ASSERT_TRUE(started) << "the program could not be started unelevated, error " << GetLastError();
     CloseHandle(process.hThread);

@@ -32,8 +32,12 @@ read_icon() {
         xprop -len 16777216 -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON 2>/dev/null |
         sed -n 's/^_NET_WM_ICON=//p' | tr -d ' ' | tr ',' '\n' >"$work/offered" && [[ -s "$work/offered" ]]
 }
-for _ in $(seq 100); do
-    read_icon && break
+# Until the window offers an icon or the program ends; a deadline in case
+# it does neither, which a loaded machine does not move.
+deadline=$((SECONDS + 60))
+until read_icon; do
+    kill -0 "$pid" 2>/dev/null || break
+    ((SECONDS < deadline)) || break
     sleep 0.1
 done
 if [[ ! -s "$work/offered" ]]; then

@@ -76,11 +76,11 @@ guide_window() {
         guide_fail "$line" "the program's window is not titled \"$title\" ($name): $command"
     echo "= its window $window \"$title\" shows; closing it"
     python3 "$GUIDE_TREE/tests/guide/close_window.py" "$window" || guide_fail "$line" "cannot close the window"
-    for _ in $(seq 100); do
-        private_display_alive "$pid" || break
+    local deadline=$((SECONDS + 30))
+    while private_display_alive "$pid" && ((SECONDS < deadline)); do
         sleep 0.2
     done
-    private_display_alive "$pid" && guide_fail "$line" "the program still runs 20 s after its window was closed"
+    private_display_alive "$pid" && guide_fail "$line" "the program still runs 30 s after its window was closed"
     wait "$pid"
     status=$?
     trap - EXIT

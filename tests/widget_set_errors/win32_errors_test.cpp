@@ -169,8 +169,12 @@ TEST(Win32FailureInAProgram, ShowsTheSystemsTextInTheErrorBoxAndTheBackTrace) {
     PROCESS_INFORMATION info{};
     const std::wstring path = blackbox::WindowsPath(CL_FAILURE_PROBE_EXE);
     std::wstring commandLine = L"\"" + path + L"\"";
-    const BOOL started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
+    const bool started = blackbox::StartRetryingSystemFailure(
+        [&] {
+            return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &info) != FALSE;
+        },
+        "the probe");
     CloseHandle(output);
     ASSERT_TRUE(started) << "cannot start the probe (error " << GetLastError() << ")";
     CloseHandle(info.hThread);
