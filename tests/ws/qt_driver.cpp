@@ -10,6 +10,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
+#include <memory>
+
+#include "wait_until.h"
 #include "widget_set_driver.h"
 #include "ws/qt/qt_widget.h"
 #include "ws/qt/qt_widget_set.h"
@@ -121,9 +124,30 @@ public:
     bool ShowsIcon(const cl::NativeWidget& form) const override { return !Of(form)->windowIcon().isNull(); }
     bool Exists(const cl::NativeWidget& widget) const override { return Of(widget) != nullptr; }
 
+    bool ActivateAnotherWindow() override {
+        if (!other_) {
+            other_ = std::make_unique<QWidget>();
+            other_->setWindowTitle("Another window");
+            other_->setGeometry(400, 400, 120, 60);
+        }
+        other_->show();
+        return ActivateWindow(*other_);
+    }
+    bool Activate(cl::NativeWidget& form) override { return ActivateWindow(*Of(form)); }
+
 private:
+    static bool ActivateWindow(QWidget& window) {
+        window.activateWindow();
+        return wait_until::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return QApplication::activeWindow() == &window;
+        });
+    }
+
     cl::qt::QtWidgetSet widgets_;
     std::optional<SeenErrorBox> seen_;
+    // Declared after the widget set: it goes first, as a window the test made.
+    std::unique_ptr<QWidget> other_;
 };
 
 }  // namespace
