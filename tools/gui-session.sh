@@ -42,9 +42,12 @@ private_display_start gui-session "${GUI_SESSION_SCREEN:-1280x1024x24}"
 
 # A server left over from an interrupted session would not see our display.
 wineserver -k >/dev/null 2>&1 || true
-wineserver -p
+# Only this script holds the lock (fd 9): were the server or the services
+# that wineboot leaves running to hold it, a session killed outright would
+# keep the prefix busy for every later one.
+wineserver -p 9>&-
 # wineboot's helper services keep its output open, so it writes to a file.
-timeout 300 wine wineboot >"$workdir/wineboot.log" 2>&1 || {
+timeout 300 wine wineboot >"$workdir/wineboot.log" 2>&1 9>&- || {
     echo "gui-session: wineboot failed" >&2; cat "$workdir/wineboot.log" >&2; exit 2; }
 # Wine draws its own window frames and closes windows at once; with the
 # default managed windows it would wait for a window manager that never comes.

@@ -80,7 +80,8 @@ private_display_start() {
     # takes connections. Without -noreset it would reset whenever its last
     # client leaves, as between two tests, and refuse the next test's
     # connection while it does.
-    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    # Fd 9 is a session script's lock, which only the script holds.
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 9>&- &
     xvfb_pid=$!
     # A deadline, not a count of sleeps: a loaded machine starts it slowly.
     local deadline=$(($(private_display_now) + 60 * 1000000))
@@ -100,7 +101,7 @@ private_display_run() {
     shift
     set +e
     # stdin stays the caller's.
-    timeout --kill-after=10 "$seconds" "$@" <&0 &
+    timeout --kill-after=10 "$seconds" "$@" <&0 9>&- &
     command_pid=$!
     wait "$command_pid"
     status=$?
