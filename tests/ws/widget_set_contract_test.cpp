@@ -476,7 +476,8 @@ TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTake
 TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
     constexpr std::string_view Short = "Red", Long = "Red, and a good deal more WWW";
-    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox}) {
+    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox,
+                            cl::CheckBoxKind, cl::LabelKind}) {
         SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {0, 0, 10, 10}, Short);
         const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, Short);
