@@ -37,9 +37,9 @@ std::wstring WindowsPath(const char* value) {
 namespace {
 
 // Errors of CreateProcess that say the system failed to start a process,
-// not that the program is wrong. Wine answers ERROR_INTERNAL_ERROR when the
-// new process died before it could report its start, as it does when its
-// loader cannot reserve its address range on a busy machine.
+// not that the program is wrong: ERROR_INTERNAL_ERROR is Wine's answer when
+// its own start of the new process fails, before any of the program's code
+// has run; ERROR_NO_SYSTEM_RESOURCES says the system ran short.
 constexpr DWORD SystemStartFailures[] = {ERROR_INTERNAL_ERROR, ERROR_NO_SYSTEM_RESOURCES};
 
 bool IsSystemStartFailure(DWORD error) {
