@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -25,8 +28,15 @@ std::string ProgramPath(const char* variable) {
 
 Process::Process(const std::string& path) {
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0)
-        throw std::runtime_error("cannot start " + path);
+    int error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
+    // The system short of processes or memory is tried once more, and said;
+    // a second failure, or the program's own, fails the caller.
+    if (error == EAGAIN || error == ENOMEM) {
+        std::fprintf(stderr, "note: the system could not start %s (%s); trying once more\n", path.c_str(),
+                     std::strerror(error));
+        error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
+    }
+    if (error != 0) throw std::runtime_error("cannot start " + path + " (" + std::strerror(error) + ")");
 }
 
 Process::~Process() {
@@ -68,7 +78,11 @@ Accessible WaitForFrame(const Accessible& application, std::string_view caption)
 }
 
 Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) throw std::runtime_error("cannot open the X display");
+    if (!display_) {
+        const char* name = std::getenv("DISPLAY");
+        throw std::runtime_error(std::string("cannot open the X display ") +
+                                 (name ? name : "(DISPLAY is not set)"));
+    }
 }
 
 Desktop::~Desktop() { XCloseDisplay(display_); }
