@@ -161,9 +161,41 @@ std::vector<std::uint32_t> Desktop::Pixels(const ScreenRect& area) {
     return pixels;
 }
 
+namespace {
+
+// A window may go while the tree is walked, and the requests about it then
+// fail with BadWindow, whose default handling ends the process. While the
+// walk lasts such a window is passed over; any other error is still told.
+class GoneWindowsPassedOver {
+public:
+    explicit GoneWindowsPassedOver(Display* display)
+        : display_(display), previous_(XSetErrorHandler(PassOver)) {}
+    ~GoneWindowsPassedOver() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    GoneWindowsPassedOver(const GoneWindowsPassedOver&) = delete;
+    GoneWindowsPassedOver& operator=(const GoneWindowsPassedOver&) = delete;
+
+private:
+    static int PassOver(Display* display, XErrorEvent* error) {
+        if (error->error_code == BadWindow) return 0;
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof(text));
+        std::fprintf(stderr, "X error while looking for a window: %s\n", text);
+        return 0;
+    }
+
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+}  // namespace
+
 // Searches the tree, since a window manager puts each top-level window
 // inside a frame of its own.
 Window Desktop::FindWindow(int pid, std::string_view title) {
+    const GoneWindowsPassedOver passedOver(display_);
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
     std::vector<Window> pending{DefaultRootWindow(display_)};
     while (!pending.empty()) {
