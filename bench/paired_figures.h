@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +57,30 @@ void PrintFigures(std::span<const Figure<Run>> figures, const std::vector<Run>& 
         std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
                     Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
     }
+}
+
+// What both drivers are told: how many runs of each program, how many rounds
+// in each run, where to write every run's figures, and the programs.
+struct Options {
+    int Runs = 20, Rounds = 3;
+    const char* RawPath = nullptr;
+    std::vector<const char*> Programs;
+};
+
+inline Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--runs") && hasValue)
+            options.Runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--rounds") && hasValue)
+            options.Rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--raw") && hasValue)
+            options.RawPath = argv[++i];
+        else
+            options.Programs.push_back(argv[i]);
+    }
+    return options;
 }
 
 }  // namespace bench

@@ -400,20 +400,10 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> programs;
-    int runs = 20, rounds = 3;
-    const char* rawPath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--runs") && hasValue)
-            runs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--rounds") && hasValue)
-            rounds = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--raw") && hasValue)
-            rawPath = argv[++i];
-        else
-            programs.push_back(argv[i]);
-    }
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    const std::vector<std::string> programs(options.Programs.begin(), options.Programs.end());
+    const int runs = options.Runs, rounds = options.Rounds;
+    const char* rawPath = options.RawPath;
     // A window may go between its map and our question about it; Xlib's
     // default handler would end the driver for that.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });

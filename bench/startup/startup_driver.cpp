@@ -213,20 +213,10 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<const char*> programs;
-    int runs = 20, rounds = 3;
-    const char* rawPath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--runs") && hasValue)
-            runs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--rounds") && hasValue)
-            rounds = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--raw") && hasValue)
-            rawPath = argv[++i];
-        else
-            programs.push_back(argv[i]);
-    }
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    const std::vector<const char*>& programs = options.Programs;
+    const int runs = options.Runs, rounds = options.Rounds;
+    const char* rawPath = options.RawPath;
     if (programs.size() == 2 && !std::strcmp(programs[0], "layout")) return Layout(WindowsPath(programs[1]));
     if (programs.size() < 2 || runs < 1 || rounds < 1) return Usage();
 
