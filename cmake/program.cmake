@@ -54,6 +54,19 @@ function(cl_add_program name)
   _cl_add_preview(${name} "${forms}")
 endfunction()
 
+# The executable <target>, whose main `formc <subcommand>` writes from
+# <forms>, the descriptions whose root classes it registers.
+function(_cl_add_generated_main target subcommand forms what)
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
+  add_custom_command(
+    OUTPUT ${main}
+    COMMAND ${CL_FORMC} ${subcommand} ${main} ${forms}
+    DEPENDS ${CL_FORMC} ${forms}
+    COMMENT "Writing ${what}"
+    VERBATIM)
+  add_executable(${target} ${main})
+endfunction()
+
 # The preview command of program <name>, whose main formc writes from its
 # descriptions, as for the checker, and which carries the program's icon.
 function(_cl_add_preview name forms)
@@ -61,14 +74,7 @@ function(_cl_add_preview name forms)
     return()
   endif()
   set(preview ${name}-preview)
-  set(main ${CMAKE_CURRENT_BINARY_DIR}/${preview}_main.cpp)
-  add_custom_command(
-    OUTPUT ${main}
-    COMMAND ${CL_FORMC} preview-main ${main} ${forms}
-    DEPENDS ${CL_FORMC} ${forms}
-    COMMENT "Writing the preview command of ${name}"
-    VERBATIM)
-  add_executable(${preview} ${main})
+  _cl_add_generated_main(${preview} preview-main "${forms}" "the preview command of ${name}")
   target_link_libraries(${preview} PRIVATE ${name}_forms cl_preview)
   _cl_add_program_resources(${preview} ${name})
 endfunction()
@@ -128,14 +134,7 @@ function(cl_add_form_checker name forms)
     set_property(GLOBAL APPEND PROPERTY CL_HOST_TOOL_FILES ${location})
     return()
   endif()
-  set(main ${CMAKE_CURRENT_BINARY_DIR}/${checker}_main.cpp)
-  add_custom_command(
-    OUTPUT ${main}
-    COMMAND ${CL_FORMC} checker-main ${main} ${forms}
-    DEPENDS ${CL_FORMC} ${forms}
-    COMMENT "Writing the form checker of ${name}"
-    VERBATIM)
-  add_executable(${checker} ${main})
+  _cl_add_generated_main(${checker} checker-main "${forms}" "the form checker of ${name}")
   target_link_libraries(${checker} PRIVATE cl_check)
   if(forms)
     target_link_libraries(${checker} PRIVATE ${name}_forms)
