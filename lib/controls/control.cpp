@@ -1,6 +1,7 @@
 #include "controls/control.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/exceptions.h"
 #include "ws/widget_set_global.h"
@@ -28,17 +29,17 @@ ClassTable TControl::Table() {
 }
 
 TControl::~TControl() {
+    // The native windows go first, each parent's children in order, which a
+    // toolkit removes from its list of children at once; then the controls.
+    DestroyHandle();
     // Owned children go first, while this control can still be reached.
     DestroyComponents();
-    for (TControl* child : controls_) {
-        child->DestroyHandle();
+    for (TControl* child : controls_)
         child->parent_ = nullptr;
-    }
     controls_.clear();
     if (FocusScope* scope = ParentFocusScope(); scope && scope != AsFocusScope())
         scope->ControlRemoved(*this);
-    DestroyHandle();
-    if (parent_) std::erase(parent_->controls_, this);
+    if (parent_) parent_->ChildRemoved(*this);
 }
 
 void TControl::SetLeft(int value) { SetBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }
@@ -160,7 +161,9 @@ void TControl::SetVisible(bool value) {
 
 void TControl::SetTabOrder(int value) {
     tabOrder_ = value;
-    if (parent_) parent_->UpdateNativeOrder();
+    if (!parent_) return;
+    parent_->tabListValid_ = false;
+    parent_->UpdateNativeOrder();
 }
 
 bool TControl::CanFocus() const {
@@ -191,19 +194,40 @@ void TControl::SetParent(TControl* parent) {
         if (p == this) throw EInvalidOperation("A control cannot be its own parent");
     if (parent_) {
         DestroyHandle();
-        std::erase(parent_->controls_, this);
+        parent_->ChildRemoved(*this);
     }
     parent_ = parent;
     if (!parent_) return;
-    insertionIndex_ = parent_->controls_.empty() ? 0 : parent_->controls_.back()->insertionIndex_ + 1;
-    // Parents mostly have a few children: room for four at once spares the regrowths.
-    if (parent_->controls_.empty()) parent_->controls_.reserve(4);
-    parent_->controls_.push_back(this);
+    parent_->ChildAdded(*this);
     RememberPlacement();
     if (parent_->HandleAllocated() && !Loading()) {
         HandleNeeded();
-        parent_->UpdateNativeOrder();
+        parent_->PlaceInNativeOrder(*this);
     }
+}
+
+void TControl::ChildAdded(TControl& child) {
+    child.insertionIndex_ = controls_.empty() ? 0 : controls_.back()->insertionIndex_ + 1;
+    // Parents mostly have a few children: room for four at once spares the regrowths.
+    if (controls_.empty()) controls_.reserve(4);
+    controls_.push_back(&child);
+    // A child that comes last in keyboard order, as most do, extends the list.
+    if (tabListValid_ && (tabList_.empty() || ComesBeforeInTabOrder(tabList_.back(), &child))) {
+        child.tabPosition_ = tabList_.size();
+        tabList_.push_back(&child);
+    } else {
+        tabListValid_ = false;
+    }
+}
+
+void TControl::ChildRemoved(TControl& child) {
+    // Children mostly go last first, as their owner frees them.
+    const auto it = std::find(controls_.rbegin(), controls_.rend(), &child);
+    if (it != controls_.rend()) controls_.erase(std::next(it).base());
+    if (tabListValid_ && !tabList_.empty() && tabList_.back() == &child)
+        tabList_.pop_back();
+    else
+        tabListValid_ = false;
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
@@ -222,12 +246,25 @@ bool TControl::ComesBeforeInTabOrder(const TControl* a, const TControl* b) {
     return key(a) < key(b);
 }
 
-std::vector<TControl*> TControl::TabList() const {
-    std::vector<TControl*> list = controls_;
-    // Insertion indices differ between siblings, so no two keys are equal and
-    // a plain sort, which needs no buffer, gives the stable order.
-    std::sort(list.begin(), list.end(), ComesBeforeInTabOrder);
-    return list;
+const std::vector<TControl*>& TControl::TabList() const {
+    if (tabListValid_) return tabList_;
+    tabList_ = controls_;
+    // Children are mostly inserted in keyboard order, already sorted. Their
+    // insertion indices differ, so no two keys are equal and a plain sort,
+    // which needs no buffer, gives the stable order.
+    if (!std::is_sorted(tabList_.begin(), tabList_.end(), ComesBeforeInTabOrder))
+        std::sort(tabList_.begin(), tabList_.end(), ComesBeforeInTabOrder);
+    for (std::size_t i = 0; i < tabList_.size(); ++i)
+        tabList_[i]->tabPosition_ = i;
+    tabListValid_ = true;
+    return tabList_;
+}
+
+TControl* TControl::NextInTabList(bool forward) const {
+    if (!parent_) return nullptr;
+    const std::vector<TControl*>& siblings = parent_->TabList();
+    if (forward) return tabPosition_ + 1 < siblings.size() ? siblings[tabPosition_ + 1] : nullptr;
+    return tabPosition_ > 0 ? siblings[tabPosition_ - 1] : nullptr;
 }
 
 FocusScope* TControl::ParentFocusScope() {
@@ -279,16 +316,22 @@ void TControl::UpdateNativeBounds() {
 void TControl::UpdateNativeOrder() {
     if (!widget_ || controls_.empty()) return;
     NativeWidget* previous = nullptr;
-    auto placeNext = [&previous](TControl* child) {
-        if (!child->widget_) return;
+    for (TControl* child : TabList()) {
+        if (!child->widget_) continue;
         child->widget_->PlaceAfter(previous);
         previous = child->widget_.get();
-    };
-    // Children are mostly inserted in keyboard order: then no sorted copy is needed.
-    if (std::is_sorted(controls_.begin(), controls_.end(), ComesBeforeInTabOrder))
-        std::ranges::for_each(controls_, placeNext);
-    else
-        std::ranges::for_each(TabList(), placeNext);
+    }
+}
+
+void TControl::PlaceInNativeOrder(TControl& child) {
+    const std::vector<TControl*>& list = TabList();
+    // One that comes last goes after the last widget before it; one that
+    // comes between others moves those after it too.
+    if (child.tabPosition_ + 1 != list.size()) return UpdateNativeOrder();
+    NativeWidget* previous = nullptr;
+    for (std::size_t i = child.tabPosition_; i > 0 && !previous; --i)
+        previous = list[i - 1]->widget_.get();
+    if (child.widget_) child.widget_->PlaceAfter(previous);
 }
 
 void TControl::NativeResized(Rect bounds) {

@@ -85,8 +85,12 @@ public:
     void SetParent(TControl* parent);
     void SetParentComponent(TComponent* parent) override;
     const std::vector<TControl*>& Controls() const { return controls_; }
-    // Children in keyboard order: by TabOrder, then by insertion.
-    std::vector<TControl*> TabList() const;
+    // Children in keyboard order: by TabOrder, then by insertion. Kept from
+    // one call to the next until the children or their TabOrder change.
+    const std::vector<TControl*>& TabList() const;
+    // The sibling after (or, with forward false, before) this control in its
+    // parent's TabList, or null at either end.
+    TControl* NextInTabList(bool forward) const;
     // The nearest focus scope at or above this control, or null.
     FocusScope* ParentFocusScope();
     // This control as a focus scope, if it is one: a virtual call, cheaper
@@ -138,6 +142,11 @@ private:
     void UpdateNativeBounds();
     void UpdateNativeEnabled();
     void UpdateNativeOrder();
+    // Places a child that was just given a native widget in the native order.
+    void PlaceInNativeOrder(TControl& child);
+    // A child comes or goes, or its TabOrder changes.
+    void ChildAdded(TControl& child);
+    void ChildRemoved(TControl& child);
     // The order of TabList: by TabOrder, then by insertion.
     static bool ComesBeforeInTabOrder(const TControl* a, const TControl* b);
 
@@ -155,6 +164,10 @@ private:
     int insertionIndex_ = 0;
     TControl* parent_ = nullptr;
     std::vector<TControl*> controls_;
+    // TabList as last sorted, while tabListValid_; each child's place in it.
+    mutable std::vector<TControl*> tabList_;
+    mutable bool tabListValid_ = false;
+    mutable std::size_t tabPosition_ = 0;
     TNotifyEvent onClick_;
     std::unique_ptr<NativeWidget> widget_;
 };

@@ -34,18 +34,21 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
     return false;
 }
 
-namespace {
-// Cheap rather than thorough: the length and three case-folded characters.
-// Names that share them are told apart by comparing.
-std::uint32_t FoldedHash(std::string_view name) {
-    if (name.empty()) return 0;
-    auto fold = [](char c) { return std::uint32_t(std::uint8_t(c) | 0x20); };
-    return std::uint32_t(name.size()) << 24 | fold(name.front()) << 16 | fold(name[name.size() / 2]) << 8 |
-           fold(name.back());
+std::size_t SameTextHash::operator()(std::string_view name) const noexcept {
+    // FNV-1a over the case-folded bytes: names that differ only in digits, as
+    // Button1 to Button10000 do, spread as well as any.
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte | 0x20u : byte)) * 1099511628211u;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
-// Where a hash starts its probe in a table of mask + 1 slots: its bits
-// mixed, as the low ones are only the last character.
+namespace {
+std::uint32_t FoldedHash(std::string_view name) { return static_cast<std::uint32_t>(SameTextHash{}(name)); }
+
+// Where a hash starts its probe in a table of mask + 1 slots: its bits mixed once more.
 std::size_t FirstSlot(std::uint32_t hash, std::size_t mask) { return (hash * 0x9E3779B1u >> 8) & mask; }
 }  // namespace
 

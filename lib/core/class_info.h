@@ -155,6 +155,14 @@ private:
 
 bool SameText(std::string_view a, std::string_view b);
 
+// A hash of a name that SameText holds equal to others: for indexes of names.
+struct SameTextHash {
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct SameTextEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
+};
+
 // ---- Builders for the tables beside each class ------------------------------
 
 template <class C, class T>

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/class_info.h"
@@ -34,6 +35,7 @@ public:
 
     std::size_t ComponentCount() const { return components_.size(); }
     TComponent& Components(std::size_t index) const { return *components_.at(index); }
+    // By name, without regard to ASCII case; in constant time, however many it owns.
     TComponent* FindComponent(std::string_view name) const;
 
     void InsertComponent(std::unique_ptr<TComponent> component);
@@ -61,6 +63,9 @@ private:
     TComponent* owner_ = nullptr;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
+    // The named ones among them, keyed by their own names: a name is checked
+    // for uniqueness with one lookup.
+    std::unordered_map<std::string_view, TComponent*, SameTextHash, SameTextEqual> componentsByName_;
     bool loading_ = false;
 };
 

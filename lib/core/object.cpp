@@ -4,6 +4,7 @@
 #include "core/component.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/exceptions.h"
 
@@ -36,23 +37,30 @@ void TComponent::DestroyComponents() {
         // its destructor runs.
         auto last = std::move(components_.back());
         components_.pop_back();
+        if (!last->name_.empty()) componentsByName_.erase(last->name_);
         last->owner_ = nullptr;
     }
 }
 
 void TComponent::SetName(std::string name) {
-    if (owner_ && !name.empty()) {
+    if (!owner_) {
+        name_ = std::move(name);
+        return;
+    }
+    if (!name.empty()) {
         if (TComponent* other = owner_->FindComponent(name); other && other != this)
             throw EComponentError("A component named " + name + " already exists");
     }
+    // The owner's index holds a view of the name: it goes before the name changes.
+    if (!name_.empty()) owner_->componentsByName_.erase(name_);
     name_ = std::move(name);
+    if (!name_.empty()) owner_->componentsByName_.emplace(name_, this);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (const auto& component : components_)
-        if (SameText(component->Name(), name)) return component.get();
-    return nullptr;
+    const auto found = componentsByName_.find(name);
+    return found == componentsByName_.end() ? nullptr : found->second;
 }
 
 void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
@@ -61,15 +69,19 @@ void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     component->owner_ = this;
     // Owners mostly have a few components: room for four at once spares the regrowths.
     if (components_.empty()) components_.reserve(4);
+    TComponent& inserted = *component;
     components_.push_back(std::move(component));
+    if (!inserted.name_.empty()) componentsByName_.emplace(inserted.name_, &inserted);
 }
 
 std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
-    auto it = std::find_if(components_.begin(), components_.end(),
+    // The last made is mostly the one that goes.
+    auto it = std::find_if(components_.rbegin(), components_.rend(),
                            [&](const auto& owned) { return owned.get() == &component; });
-    if (it == components_.end()) return nullptr;
+    if (it == components_.rend()) return nullptr;
     auto released = std::move(*it);
-    components_.erase(it);
+    components_.erase(std::next(it).base());
+    if (!released->name_.empty()) componentsByName_.erase(released->name_);
     released->owner_ = nullptr;
     return released;
 }

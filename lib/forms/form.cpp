@@ -1,8 +1,5 @@
 #include "forms/form.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "core/class_registry.h"
 #include "core/exceptions.h"
 #include "forms/application.h"
@@ -19,7 +16,9 @@ TForm::TForm() {
 }
 
 TForm::~TForm() {
-    // The controls call back into the form while they go.
+    // The native windows first, as any control's go; then the controls,
+    // which call back into the form while they go.
+    DestroyHandle();
     DestroyComponents();
 }
 
@@ -42,13 +41,46 @@ void TForm::ReadDescription() {
 }
 
 namespace {
-// Every control under `parent` in keyboard order, not descending into a
-// container that is a single stop.
-void CollectStops(const TControl& parent, std::vector<TControl*>& out) {
-    for (TControl* child : parent.TabList()) {
-        out.push_back(child);
-        if (child->ChildrenAreTabStops()) CollectStops(*child, out);
+// Keyboard order is the order of a walk down the tree, each control before
+// its children in TabList order; a container that is a single stop is not
+// entered. Each step looks only at the neighbours of where it is.
+bool Entered(const TControl& control) { return control.ChildrenAreTabStops() && !control.TabList().empty(); }
+
+// The stop after `stop` under `root`, the first one for null; null after the last.
+TControl* NextStop(const TControl& root, const TControl* stop) {
+    if (!stop) return root.TabList().empty() ? nullptr : root.TabList().front();
+    if (Entered(*stop)) return stop->TabList().front();
+    for (const TControl* control = stop; control != &root; control = control->Parent())
+        if (TControl* next = control->NextInTabList(true)) return next;
+    return nullptr;
+}
+
+// The stop before `stop` under `root`, the last one for null; null before the first.
+TControl* PreviousStop(const TControl& root, const TControl* stop) {
+    TControl* last = nullptr;
+    if (stop) {
+        last = stop->NextInTabList(false);
+        // A container is before its children.
+        if (!last) return stop->Parent() == &root ? nullptr : stop->Parent();
+    } else {
+        if (root.TabList().empty()) return nullptr;
+        last = root.TabList().back();
     }
+    while (Entered(*last))
+        last = last->TabList().back();
+    return last;
+}
+
+// The stop that stands for `control`: itself, or the outermost container
+// around it that is a single stop; null when it is not inside `root`.
+TControl* StopOf(const TControl& root, TControl& control) {
+    if (&control == &root) return nullptr;
+    TControl* stop = &control;
+    for (TControl* parent = control.Parent(); parent != &root; parent = parent->Parent()) {
+        if (!parent) return nullptr;
+        if (!parent->ChildrenAreTabStops()) stop = parent;
+    }
+    return stop;
 }
 }  // namespace
 
@@ -57,9 +89,7 @@ void TForm::Show() {
     SetVisible(true);
     if (activeControl_) return;
     // The first stop of keyboard navigation takes the focus.
-    std::vector<TControl*> stops;
-    CollectStops(*this, stops);
-    for (TControl* stop : stops)
+    for (TControl* stop = NextStop(*this, nullptr); stop; stop = NextStop(*this, stop))
         if (TControl* target = stop->FocusTarget()) return SetActiveControl(target);
 }
 
@@ -76,22 +106,21 @@ void TForm::SetActiveControl(TControl* control) {
 }
 
 void TForm::SelectNext(TControl& current, bool forward) {
-    std::vector<TControl*> stops;
-    CollectStops(*this, stops);
-    // A choice inside a group stands for its group.
-    auto position = stops.end();
-    for (TControl* c = &current; c && position == stops.end(); c = c->Parent())
-        position = std::find(stops.begin(), stops.end(), c);
-    const auto count = static_cast<std::ptrdiff_t>(stops.size());
-    const std::ptrdiff_t start = position == stops.end() ? (forward ? -1 : count) : position - stops.begin();
-    for (std::ptrdiff_t step = 1; step <= count; ++step) {
-        const std::ptrdiff_t index = ((start + (forward ? step : -step)) % count + count) % count;
-        if (stops[index] == &current && step < count) continue;
-        if (TControl* target = stops[index]->FocusTarget()) {
+    const auto step = [&](const TControl* stop) {
+        return forward ? NextStop(*this, stop) : PreviousStop(*this, stop);
+    };
+    // Every stop once: from the one after the current control's, round to
+    // that one itself; for a control not on this form, from end to end.
+    TControl* const start = StopOf(*this, current);
+    const auto after = [&](const TControl* stop) {
+        TControl* next = step(stop);
+        return next || !start ? next : step(nullptr);
+    };
+    for (TControl* stop = after(start); stop; stop = stop == start ? nullptr : after(stop))
+        if (TControl* target = stop->FocusTarget()) {
             SetActiveControl(target);
             return;
         }
-    }
     // Nothing else can take the focus.
     if (activeControl_ && !activeControl_->CanFocus()) activeControl_ = nullptr;
 }

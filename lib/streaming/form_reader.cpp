@@ -1,9 +1,11 @@
 #include "streaming/form_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -65,7 +67,6 @@ public:
           fileName_(fileName),
           bindHandler_(bindHandler) {
         levels_.reserve(8);
-        names_.reserve(8);
         created_.reserve(8);
     }
 
@@ -178,11 +179,22 @@ private:
     // A child's class is the class of a field of the root first, as the
     // form says what it holds, so that a program need register only the
     // classes of children it has no field for; then a registered class.
-    const TClassInfo* ComponentClass(std::string_view className) const {
-        for (const TClassInfo* cls = &rootClass_; cls; cls = cls->Parent())
-            for (const FieldInfo& field : cls->Fields())
-                if (SameText(field.FieldClass().Name(), className)) return &field.FieldClass();
+    const TClassInfo* ComponentClass(std::string_view className) {
+        if (!fieldClassesListed_) ListFieldClasses();
+        for (const TClassInfo* cls : fieldClasses_)
+            if (SameText(cls->Name(), className)) return cls;
         return classes_.Find(className);
+    }
+
+    // The classes of the root's fields, each once, in the order of the fields:
+    // a form has a field for each of thousands of controls of a few classes.
+    void ListFieldClasses() {
+        fieldClassesListed_ = true;
+        ForEachMember(rootClass_, &TClassInfo::Fields, [&](const FieldInfo& field) {
+            const TClassInfo* cls = &field.FieldClass();
+            if (std::find(fieldClasses_.begin(), fieldClasses_.end(), cls) == fieldClasses_.end())
+                fieldClasses_.push_back(cls);
+        });
     }
 
     struct Named {
@@ -338,10 +350,8 @@ private:
     // The root owns every component made, so names are unique among all.
     void CheckUniqueName(std::string_view name, FormPosition at) {
         if (name.empty()) return;
-        for (std::string_view other : names_)
-            if (SameText(other, name))
-                Fail<EReadError>("A component named " + std::string(name) + " already exists", at);
-        names_.push_back(name);
+        if (!names_.insert(name).second)
+            Fail<EReadError>("A component named " + std::string(name) + " already exists", at);
     }
 
     void SetProperty(const TClassInfo& objectClass, TPersistent* object, const PropertyRef& property) {
@@ -506,8 +516,10 @@ private:
     // The tree's object being replayed, and the root's; null from a stream.
     const FormObject* source_ = nullptr;
     const FormObject* rootSource_ = nullptr;
-    std::vector<std::string_view> names_;
+    std::unordered_set<std::string_view, SameTextHash, SameTextEqual> names_;
     std::vector<Created> created_;
+    std::vector<const TClassInfo*> fieldClasses_;
+    bool fieldClassesListed_ = false;
     // The nested object that the last dotted name reached, and its path
     // with the final dot, as in "ChildSizing.".
     struct NestedPath {

@@ -41,6 +41,8 @@ std::optional<NavigationKey> NavigationKeyOf(const QKeyEvent& event) {
 
 void QtWidget::Attach(QWidget* widget, const WidgetSpec& spec) {
     widget_ = widget;
+    // A new child is its parent's last.
+    if (const QWidget* parent = widget->parentWidget()) siblingIndex_ = parent->children().size() - 1;
     SetText(spec.Text);
     SetBounds(spec.Bounds);
     widget->setEnabled(spec.Enabled);
@@ -129,8 +131,17 @@ void QtWidget::PlaceAfter(NativeWidget* previous) {
     // Qt keeps siblings in stacking order, bottom first, which is the order
     // accessibility tools list them in; the first in keyboard order goes first.
     QWidget* after = previous ? static_cast<QtWidget*>(previous)->Widget() : nullptr;
-    if (!after) return widget->lower();
     const QObjectList& siblings = widget->parentWidget()->children();
+    // Widgets are mostly made in keyboard order, each where it belongs: that
+    // is told from its neighbour, without a search through thousands.
+    if (siblingIndex_ < 0 || siblingIndex_ >= siblings.size() || siblings[siblingIndex_] != widget)
+        siblingIndex_ = siblings.indexOf(widget);
+    qsizetype before = siblingIndex_ - 1;
+    while (before >= 0 && !siblings[before]->isWidgetType())
+        --before;
+    if (before < 0 ? !after : siblings[before] == after) return;
+    siblingIndex_ = -1;
+    if (!after) return widget->lower();
     QWidget* next = nullptr;
     for (qsizetype i = siblings.indexOf(after) + 1; i < siblings.size() && !next; ++i)
         if (siblings[i] != widget && siblings[i]->isWidgetType()) next = static_cast<QWidget*>(siblings[i]);

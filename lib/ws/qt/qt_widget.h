@@ -76,6 +76,9 @@ private:
     // is not all there.
     WidgetListener* listener_ = nullptr;
     QPointer<QWidget> widget_;
+    // Where the widget was last seen among its parent's children, so that
+    // placing it where it is already costs no search; checked before use.
+    qsizetype siblingIndex_ = -1;
 };
 
 }  // namespace cl::qt
