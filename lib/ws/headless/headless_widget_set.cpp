@@ -18,10 +18,7 @@ HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
       text_(spec.Text),
       enabled_(spec.Enabled) {
     // A new widget comes last among its siblings.
-    HeadlessWidget** link = &FirstSibling();
-    while (*link)
-        link = &(*link)->next_;
-    *link = this;
+    LinkAfter(LastSibling());
 }
 
 HeadlessWidget::~HeadlessWidget() {
@@ -29,6 +26,7 @@ HeadlessWidget::~HeadlessWidget() {
     // Children that outlive this widget belong to no list.
     for (HeadlessWidget* child = firstChild_; child;) {
         child->parent_ = nullptr;
+        child->previous_ = nullptr;
         child = std::exchange(child->next_, nullptr);
     }
     Unlink();
@@ -38,12 +36,21 @@ HeadlessWidget*& HeadlessWidget::FirstSibling() {
     return parent_ ? parent_->firstChild_ : set_.firstTopLevel_;
 }
 
+HeadlessWidget*& HeadlessWidget::LastSibling() { return parent_ ? parent_->lastChild_ : set_.lastTopLevel_; }
+
+void HeadlessWidget::LinkAfter(HeadlessWidget* previous) {
+    previous_ = previous;
+    HeadlessWidget*& next = previous ? previous->next_ : FirstSibling();
+    next_ = std::exchange(next, this);
+    (next_ ? next_->previous_ : LastSibling()) = this;
+}
+
 void HeadlessWidget::Unlink() {
-    for (HeadlessWidget** link = &FirstSibling(); *link; link = &(*link)->next_) {
-        if (*link != this) continue;
-        *link = std::exchange(next_, nullptr);
-        return;
-    }
+    // One whose parent went first belongs to no list.
+    if (!previous_ && FirstSibling() != this) return;
+    (previous_ ? previous_->next_ : FirstSibling()) = next_;
+    (next_ ? next_->previous_ : LastSibling()) = previous_;
+    next_ = previous_ = nullptr;
 }
 
 std::vector<HeadlessWidget*> HeadlessWidget::ListFrom(HeadlessWidget* first) {
@@ -89,12 +96,12 @@ void HeadlessWidget::SetFocus() {
 
 void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
     // Where this widget goes: after `previous` if that is a sibling, else first.
-    HeadlessWidget** link = &FirstSibling();
-    for (HeadlessWidget* sibling = *link; sibling; sibling = sibling->next_)
-        if (sibling == previous && sibling != this) link = &sibling->next_;
-    if (*link == this) return;  // already in place
+    auto* after = static_cast<HeadlessWidget*>(previous);
+    if (after && (after == this || after->parent_ != parent_ || (!after->previous_ && FirstSibling() != after)))
+        after = nullptr;
+    if (previous_ == after && (after || FirstSibling() == this)) return;  // already in place
     Unlink();
-    next_ = std::exchange(*link, this);
+    LinkAfter(after);
 }
 
 void HeadlessWidget::Click() {

@@ -66,15 +66,21 @@ private:
     void DropFocusIfNoInput();
     // The first of this widget's siblings: its parent's children, or the top-level widgets.
     HeadlessWidget*& FirstSibling();
+    HeadlessWidget*& LastSibling();
+    // Puts this widget among its siblings after `previous`, or first for null.
+    void LinkAfter(HeadlessWidget* previous);
     // Takes this widget out of its siblings, if it is among them.
     void Unlink();
     static std::vector<HeadlessWidget*> ListFrom(HeadlessWidget* first);
 
     HeadlessWidgetSet& set_;
     HeadlessWidget* parent_;
-    // Siblings are linked in order, so that a widget costs no list of its own.
+    // Siblings are linked in order both ways, so that a widget costs no list
+    // of its own and one is added or moved without a walk through the others.
     HeadlessWidget* firstChild_ = nullptr;
+    HeadlessWidget* lastChild_ = nullptr;
     HeadlessWidget* next_ = nullptr;
+    HeadlessWidget* previous_ = nullptr;
     WidgetListener* listener_;
     Rect bounds_;
     std::string text_;
@@ -123,6 +129,7 @@ private:
     bool initialized_ = false;
     HeadlessWidget* focused_ = nullptr;
     HeadlessWidget* firstTopLevel_ = nullptr;
+    HeadlessWidget* lastTopLevel_ = nullptr;
 };
 
 }  // namespace cl
