@@ -22,3 +22,5 @@ bench/startup.sh --smoke
 bench/native-startup.sh --smoke --preset linux-release
 # The same for the preview's reload benchmark, on the builds above.
 bench/preview_reload.sh --smoke
+# The scale benchmark likewise: two rounds of the two smallest sizes, natively and under Wine.
+bench/form-scale.sh --smoke

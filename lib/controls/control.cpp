@@ -291,15 +291,18 @@ void TControl::HandleNeeded() {
     widget_ = CurrentWidgetSet().CreateWidget(spec);
     widget_->SetVisible(visible_);
     WidgetCreated();
-    for (TControl* child : controls_)
-        child->HandleNeeded();
+    // Made in keyboard order, the children's widgets are mostly where they
+    // belong already, and placing each costs no moving.
+    for (std::size_t i = 0; i < TabList().size(); ++i)
+        TabList()[i]->HandleNeeded();
     UpdateNativeOrder();
     ClientChanged();
 }
 
 void TControl::DestroyHandle() {
-    for (TControl* child : controls_)
-        child->DestroyHandle();
+    // In the order they were made, each the first of its widget's siblings.
+    for (std::size_t i = 0; i < TabList().size(); ++i)
+        TabList()[i]->DestroyHandle();
     widget_.reset();
 }
 
