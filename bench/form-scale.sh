@@ -57,6 +57,26 @@ cmake --preset linux-release >/dev/null
 # The time the largest units take to compile is a cost of their generated classes.
 cmake --build --preset linux-release --target form-scale-qt form-scale-driver $(targets "") | tail -1
 n="$native/bench/form-scale"
+smallest=${sizes%% *}
+
+# The references stand for ours only while they show the same controls at
+# the same places: compared at the smallest size of each set.
+same_layout() {
+    local system="$1"
+    for set in $sets; do
+        if ! diff -u --label "ours ($set, $smallest)" --label "reference" "$work/$system-ours-$set.layout" \
+            "$work/$system-reference-$set.layout"; then
+            echo "bench/form-scale.sh: the $system reference does not show the same controls as ours" >&2
+            exit 1
+        fi
+    done
+}
+tools/desktop-session.sh --timeout 600 -- bash -c '
+    for set in '"$sets"'; do
+        "$1/form-scale-driver" layout "$1/form-scale-$set-'"$smallest"'" >"$2/native-ours-$set.layout"
+        "$1/form-scale-driver" layout "$1/form-scale-qt $set '"$smallest"'" >"$2/native-reference-$set.layout"
+    done' layout "$n" "$work"
+same_layout native
 
 cat >"$work/native.sh" <<SCRIPT
 set -euo pipefail
@@ -90,6 +110,13 @@ if [[ $wine -eq 1 ]]; then
     cmake --preset win64 >/dev/null
     cmake --build --preset win64 --target form-scale-win32 form-scale-driver $(targets "") | tail -1
     w=build/win64/bench/form-scale
+    tools/gui-session.sh --timeout 600 bash -c '
+        for set in '"$sets"'; do
+            wine "$1/form-scale-driver.exe" layout "$1/form-scale-$set-'"$smallest"'.exe" | tr -d "\r" >"$2/wine-ours-$set.layout"
+            wine "$1/form-scale-driver.exe" layout "$1/form-scale-win32.exe $set '"$smallest"'" | tr -d "\r" \
+                >"$2/wine-reference-$set.layout"
+        done' layout "$w" "$work"
+    same_layout wine
     cat >"$work/wine.sh" <<SCRIPT
 set -euo pipefail
 for set in $sets; do for size in $sizes; do

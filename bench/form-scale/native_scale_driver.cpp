@@ -9,6 +9,10 @@
 //       the command's index, the round, the milliseconds until the window
 //       was mapped with its caption and until the program first drew into
 //       it, and its unique memory (USS, KiB) then.
+//   form-scale-driver layout COMMAND
+//       Prints the controls of the program's window as the accessibility
+//       bus shows them, sorted: role, name, place in the window and size;
+//       for comparing two programs.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +26,9 @@
 #include <vector>
 
 #include "native_window_watch.h"
+
+#include "native/accessible.h"
+#include "native/desktop.h"
 
 extern char** environ;
 
@@ -87,6 +94,37 @@ Run MeasureRun(bench::MapWatch& watch, const std::vector<std::string>& command) 
     return {Milliseconds(*mapped - start), Milliseconds(*drawn - start), memory->UniqueKiB};
 }
 
+void Describe(const native::Accessible& object, const native::ScreenRect& form, std::vector<std::string>& lines) {
+    for (const native::Accessible& child : object.Children()) {
+        const native::ScreenRect r = child.Extents();
+        char place[64];
+        std::snprintf(place, sizeof place, " %d,%d %dx%d", r.Left - form.Left, r.Top - form.Top, r.Width, r.Height);
+        lines.push_back(child.RoleName() + " \"" + child.Name() + "\"" + place);
+        Describe(child, form, lines);
+    }
+}
+
+int Layout(const std::vector<std::string>& command) {
+    bench::MapWatch watch("Form1");
+    Started program(command);
+    if (!watch.WaitForWindow(program.Id(), kWait)) throw std::runtime_error(command[0] + ": no window Form1");
+    const native::Accessible application = native::WaitForApplication(program.Id());
+    native::Accessible form;
+    if (!native::WaitUntil([&] { return static_cast<bool>(form = native::FindDescendant(application, "Form1")); }))
+        throw std::runtime_error(command[0] + ": the window is not on the accessibility bus");
+    std::vector<std::string> lines;
+    // The controls may come a moment after the window.
+    native::WaitUntil([&] {
+        lines.clear();
+        Describe(form, form.Extents(), lines);
+        return !lines.empty();
+    });
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,12 +137,13 @@ int main(int argc, char** argv) {
             commands.push_back(Words(argv[i]));
     }
     if (commands.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n");
+        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
         return 2;
     }
     // A window may go between its map and our question about it.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     try {
+        if (commands.size() == 2 && commands[0] == std::vector<std::string>{"layout"}) return Layout(commands[1]);
         bench::MapWatch watch("Form1");
         const std::size_t count = commands.size();
         // Round 0 warms the file and font caches and is not counted.

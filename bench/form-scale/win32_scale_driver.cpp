@@ -9,6 +9,10 @@
 //       the command's index, the round, the milliseconds until the window
 //       was visible and until it and its first control had drawn (their
 //       update regions empty), and its private memory (KiB) then.
+//   form-scale-driver layout COMMAND
+//       Prints the windows inside the program's form, sorted: class, text,
+//       place in the form's client area and size; for comparing two programs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +94,35 @@ Run MeasureRun(const std::string& command) {
             static_cast<double>(PrivateBytes(program.Handle())) / 1024};
 }
 
+int Layout(const std::string& command) {
+    Started program(command);
+    HWND form = nullptr;
+    if (!WaitUntil([&] { return (form = FormOf(program.Id())) != nullptr; }, kWait, 1ms))
+        throw std::runtime_error(command + ": no window Form1 showed");
+    std::vector<std::string> lines;
+    std::pair<HWND, std::vector<std::string>*> context{form, &lines};
+    EnumChildWindows(
+        form,
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& [form, lines] = *reinterpret_cast<std::pair<HWND, std::vector<std::string>*>*>(context);
+            wchar_t windowClass[64] = {};
+            GetClassNameW(window, windowClass, 64);
+            RECT r{};
+            GetWindowRect(window, &r);
+            MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+            char line[512];
+            std::snprintf(line, sizeof line, "%ls \"%ls\" %ld,%ld %ldx%ld%s", windowClass, Text(window).c_str(),
+                          r.left, r.top, r.right - r.left, r.bottom - r.top, IsWindowVisible(window) ? "" : " hidden");
+            lines->push_back(line);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&context));
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,10 +135,11 @@ int main(int argc, char** argv) {
             commands.push_back(argv[i]);
     }
     if (commands.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n");
+        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
         return 2;
     }
     try {
+        if (commands.size() == 2 && commands[0] == "layout") return Layout(commands[1]);
         const std::size_t count = commands.size();
         for (int round = 0; round <= runs; ++round)
             for (std::size_t step = 0; step < count; ++step) {
