@@ -94,11 +94,13 @@ Run MeasureRun(bench::MapWatch& watch, const std::vector<std::string>& command) 
     return {Milliseconds(*mapped - start), Milliseconds(*drawn - start), memory->UniqueKiB};
 }
 
-void Describe(const native::Accessible& object, const native::ScreenRect& form, std::vector<std::string>& lines) {
+void Describe(const native::Accessible& object, const native::ScreenRect& form,
+              std::vector<std::string>& lines) {
     for (const native::Accessible& child : object.Children()) {
         const native::ScreenRect r = child.Extents();
         char place[64];
-        std::snprintf(place, sizeof place, " %d,%d %dx%d", r.Left - form.Left, r.Top - form.Top, r.Width, r.Height);
+        std::snprintf(place, sizeof place, " %d,%d %dx%d", r.Left - form.Left, r.Top - form.Top, r.Width,
+                      r.Height);
         lines.push_back(child.RoleName() + " \"" + child.Name() + "\"" + place);
         Describe(child, form, lines);
     }
@@ -110,7 +112,8 @@ int Layout(const std::vector<std::string>& command) {
     if (!watch.WaitForWindow(program.Id(), kWait)) throw std::runtime_error(command[0] + ": no window Form1");
     const native::Accessible application = native::WaitForApplication(program.Id());
     native::Accessible form;
-    if (!native::WaitUntil([&] { return static_cast<bool>(form = native::FindDescendant(application, "Form1")); }))
+    if (!native::WaitUntil(
+            [&] { return static_cast<bool>(form = native::FindDescendant(application, "Form1")); }))
         throw std::runtime_error(command[0] + ": the window is not on the accessibility bus");
     std::vector<std::string> lines;
     // The controls may come a moment after the window.
@@ -137,13 +140,16 @@ int main(int argc, char** argv) {
             commands.push_back(Words(argv[i]));
     }
     if (commands.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
+        std::fprintf(
+            stderr,
+            "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
         return 2;
     }
     // A window may go between its map and our question about it.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     try {
-        if (commands.size() == 2 && commands[0] == std::vector<std::string>{"layout"}) return Layout(commands[1]);
+        if (commands.size() == 2 && commands[0] == std::vector<std::string>{"layout"})
+            return Layout(commands[1]);
         bench::MapWatch watch("Form1");
         const std::size_t count = commands.size();
         // Round 0 warms the file and font caches and is not counted.

@@ -56,7 +56,8 @@ void Make(QWidget& form, const scale::Control& control) {
             const QRect client = group->contentsRect();
             const int rowHeight = client.height() / 2;
             const int left = client.left() + 6, width = client.width() - 12;
-            (new QRadioButton(QStringLiteral("Blue"), group))->setGeometry(left, client.top(), width, rowHeight);
+            (new QRadioButton(QStringLiteral("Blue"), group))
+                ->setGeometry(left, client.top(), width, rowHeight);
             (new QRadioButton(QStringLiteral("Red"), group))
                 ->setGeometry(left, client.top() + rowHeight, width, client.height() - rowHeight);
             return;

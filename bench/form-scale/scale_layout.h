@@ -69,7 +69,8 @@ inline Arguments ParseArguments(int argc, char** argv) {
             arguments.Count = std::atoi(argv[i]);
     }
     if ((arguments.Set != "buttons" && arguments.Set != "mixed") || arguments.Count < 1) {
-        std::fprintf(stderr, "usage: %s buttons|mixed COUNT [--phases FILE]\n", argc > 0 ? argv[0] : "reference");
+        std::fprintf(stderr, "usage: %s buttons|mixed COUNT [--phases FILE]\n",
+                     argc > 0 ? argv[0] : "reference");
         std::exit(2);
     }
     return arguments;

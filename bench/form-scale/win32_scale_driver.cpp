@@ -86,7 +86,9 @@ Run MeasureRun(const std::string& command) {
     const auto visible = Clock::now();
     HWND first = GetWindow(form, GW_CHILD);
     const bool drawn = WaitUntil(
-        [&] { return !GetUpdateRect(form, nullptr, FALSE) && (!first || !GetUpdateRect(first, nullptr, FALSE)); },
+        [&] {
+            return !GetUpdateRect(form, nullptr, FALSE) && (!first || !GetUpdateRect(first, nullptr, FALSE));
+        },
         kWait, 1ms);
     if (!drawn) throw std::runtime_error(command + ": the window was not drawn");
     const auto painted = Clock::now();
@@ -111,8 +113,9 @@ int Layout(const std::string& command) {
             GetWindowRect(window, &r);
             MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
             char line[512];
-            std::snprintf(line, sizeof line, "%ls \"%ls\" %ld,%ld %ldx%ld%s", windowClass, Text(window).c_str(),
-                          r.left, r.top, r.right - r.left, r.bottom - r.top, IsWindowVisible(window) ? "" : " hidden");
+            std::snprintf(line, sizeof line, "%ls \"%ls\" %ld,%ld %ldx%ld%s", windowClass,
+                          Text(window).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                          IsWindowVisible(window) ? "" : " hidden");
             lines->push_back(line);
             return TRUE;
         },
@@ -135,7 +138,9 @@ int main(int argc, char** argv) {
             commands.push_back(argv[i]);
     }
     if (commands.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
+        std::fprintf(
+            stderr,
+            "usage: form-scale-driver --runs N COMMAND...\n       form-scale-driver layout COMMAND\n");
         return 2;
     }
     try {

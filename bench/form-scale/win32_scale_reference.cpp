@@ -7,8 +7,8 @@
 //
 // With --phases it times making the windows and showing them, once each,
 // writes the nanoseconds to FILE (nothing to decode: 0) and ends.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -20,10 +20,11 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 int clicks = 0;
 
-HWND Add(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, RECT place, HFONT font) {
-    HWND window = CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                                  place.left, place.top, place.right, place.bottom, parent, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+HWND Add(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, RECT place,
+         HFONT font) {
+    HWND window = CreateWindowExW(
+        0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left, place.top,
+        place.right, place.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return window;
 }
@@ -95,8 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = FormProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIcon =
+        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
     windowClass.hIconSm =
         static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
@@ -109,9 +111,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     QueryPerformanceCounter(&start);
     RECT frame{0, 0, scale::kFormWidth, scale::kFormHeight};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    HWND form = CreateWindowExW(kFormExStyle, windowClass.lpszClassName, L"Form1", kFormStyle, scale::kFormLeft,
-                                scale::kFormTop, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, instance, nullptr);
+    HWND form = CreateWindowExW(kFormExStyle, windowClass.lpszClassName, L"Form1", kFormStyle,
+                                scale::kFormLeft, scale::kFormTop, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))
         Make(form, control, font);
     QueryPerformanceCounter(&built);

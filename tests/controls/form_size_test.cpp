@@ -69,8 +69,8 @@ std::string DescriptionText(const std::vector<Described>& controls) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Described& c = controls[i];
         text += "  object " + c.Name + ": " + c.ClassName + "\n";
-        text += "    Left = " + std::to_string(8 + i % 40 * 80) + "\n    Top = " + std::to_string(8 + i / 40 * 30) +
-                "\n";
+        text += "    Left = " + std::to_string(8 + i % 40 * 80) +
+                "\n    Top = " + std::to_string(8 + i / 40 * 30) + "\n";
         text += "    Caption = '" + c.Name + "'\n";
         if (c.ClassName == "TButton") text += "    OnClick = ButtonClick\n";
         if (c.ClassName == "TRadioGroup") text += "    Items.Strings = (\n      'Blue'\n      'Red'\n    )\n";
@@ -82,7 +82,8 @@ std::string DescriptionText(const std::vector<Described>& controls) {
 
 // The stop a focused control stands for: a choice stands for its group.
 const TControl* StopOf(const TControl* focused) {
-    if (focused && focused->Parent() && focused->Parent()->ClassName() == "TRadioGroup") return focused->Parent();
+    if (focused && focused->Parent() && focused->Parent()->ClassName() == "TRadioGroup")
+        return focused->Parent();
     return focused;
 }
 
@@ -118,7 +119,8 @@ protected:
     // The name of the stop that has the focus now.
     std::string FocusedStop() const {
         const TControl* stop = StopOf(form->ActiveControl());
-        EXPECT_TRUE(stop && ws->FocusedWidget() == form->ActiveControl()->Widget()) << "the native focus is elsewhere";
+        EXPECT_TRUE(stop && ws->FocusedWidget() == form->ActiveControl()->Widget())
+            << "the native focus is elsewhere";
         return stop ? stop->Name() : "(none)";
     }
 

@@ -97,7 +97,8 @@ void HeadlessWidget::SetFocus() {
 void HeadlessWidget::PlaceAfter(NativeWidget* previous) {
     // Where this widget goes: after `previous` if that is a sibling, else first.
     auto* after = static_cast<HeadlessWidget*>(previous);
-    if (after && (after == this || after->parent_ != parent_ || (!after->previous_ && FirstSibling() != after)))
+    if (after &&
+        (after == this || after->parent_ != parent_ || (!after->previous_ && FirstSibling() != after)))
         after = nullptr;
     if (previous_ == after && (after || FirstSibling() == this)) return;  // already in place
     Unlink();

@@ -116,7 +116,8 @@ void QtWidget::SetVisible(bool visible) {
     // A child never hidden shows with its parent: shown on its own beforehand,
     // it would be polished and announced to accessibility tools one by one.
     const QWidget* parent = widget->parentWidget();
-    if (visible && parent && !parent->isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+    if (visible && parent && !parent->isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     widget->setVisible(visible);
     if (visible) Shown(*widget);
     widgetSet_.RethrowPendingError();
