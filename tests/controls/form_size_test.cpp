@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ struct SizeCase {
     bool FromStream;  // the compiled stream, as a program reads it, or the text's tree, as the preview does
     bool Shuffled;
 };
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.Name; }
 
 class FormSizeTest : public ::testing::TestWithParam<SizeCase> {
 protected:
