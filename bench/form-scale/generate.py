@@ -94,12 +94,24 @@ def unit_header(kind_set, n):
 def unit_source(kind_set, n):
     cls = class_name(kind_set, n)
     stem = f"{kind_set}_{n}"
-    lines = ["// Written by bench/form-scale/generate.py.", f'#include "{stem}.h"', "",
-             f"cl::ClassTable {cls}::Table() {{", f'    return {{.Name = "{cls}",', "            .Fields = {"]
-    lines += [f'                cl::Field("{name}", &{cls}::{name}),' for _, name, *_ in controls(kind_set, n)]
-    lines += ["            },",
-              f'            .Methods = {{cl::Method("ButtonClick", &{cls}::ButtonClick),',
-              f'                        cl::Method("CheckBoxClick", &{cls}::CheckBoxClick)}}}};', "}", "",
+    lines = ["// Written by bench/form-scale/generate.py.", f'#include "{stem}.h"', "", "#include <string_view>", "",
+             f"cl::ClassTable {cls}::Table() {{", f"    using Form = {cls};",
+             f'    cl::ClassTable table{{.Name = "{cls}",',
+             '                         .Methods = {cl::Method("ButtonClick", &Form::ButtonClick),',
+             '                                     cl::Method("CheckBoxClick", &Form::CheckBoxClick)}};',
+             f"    table.Fields.reserve({n});"]
+    # A row of data for each field, not a call: thousands of them compile
+    # quickly and take little room.
+    by_kind = {}
+    for kind, name, *_ in controls(kind_set, n):
+        by_kind.setdefault(kind, []).append(name)
+    for kind, names in by_kind.items():
+        lines += ["    {", "        static constexpr struct {", "            std::string_view Name;",
+                  f"            cl::{kind}* Form::*Member;", "        } fields[] = {"]
+        lines += [f'            {{"{name}", &Form::{name}}},' for name in names]
+        lines += ["        };", "        for (const auto& [name, member] : fields)",
+                  "            table.Fields.push_back(cl::Field(name, member));", "    }"]
+    lines += ["    return table;", "}", "",
               f"void {cls}::ButtonClick(cl::TObject*) {{ ++Clicks; }}",
               f"void {cls}::CheckBoxClick(cl::TObject*) {{ ++Clicks; }}", ""]
     return "\n".join(lines)

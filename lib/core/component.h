@@ -64,8 +64,12 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
     // The named ones among them, keyed by their own names: a name is checked
-    // for uniqueness with one lookup.
-    std::unordered_map<std::string_view, TComponent*, SameTextHash, SameTextEqual> componentsByName_;
+    // for uniqueness with one lookup. Made with the first, as most components
+    // own none.
+    using NameIndex = std::unordered_map<std::string_view, TComponent*, SameTextHash, SameTextEqual>;
+    std::unique_ptr<NameIndex> componentsByName_;
+    void Index(TComponent& component);
+    void Unindex(const TComponent& component);
     bool loading_ = false;
 };
 

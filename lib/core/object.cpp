@@ -37,7 +37,7 @@ void TComponent::DestroyComponents() {
         // its destructor runs.
         auto last = std::move(components_.back());
         components_.pop_back();
-        if (!last->name_.empty()) componentsByName_.erase(last->name_);
+        Unindex(*last);
         last->owner_ = nullptr;
     }
 }
@@ -52,15 +52,25 @@ void TComponent::SetName(std::string name) {
             throw EComponentError("A component named " + name + " already exists");
     }
     // The owner's index holds a view of the name: it goes before the name changes.
-    if (!name_.empty()) owner_->componentsByName_.erase(name_);
+    owner_->Unindex(*this);
     name_ = std::move(name);
-    if (!name_.empty()) owner_->componentsByName_.emplace(name_, this);
+    owner_->Index(*this);
+}
+
+void TComponent::Index(TComponent& component) {
+    if (component.name_.empty()) return;
+    if (!componentsByName_) componentsByName_ = std::make_unique<NameIndex>();
+    componentsByName_->emplace(component.name_, &component);
+}
+
+void TComponent::Unindex(const TComponent& component) {
+    if (!component.name_.empty() && componentsByName_) componentsByName_->erase(component.name_);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-    if (name.empty()) return nullptr;
-    const auto found = componentsByName_.find(name);
-    return found == componentsByName_.end() ? nullptr : found->second;
+    if (name.empty() || !componentsByName_) return nullptr;
+    const auto found = componentsByName_->find(name);
+    return found == componentsByName_->end() ? nullptr : found->second;
 }
 
 void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
@@ -71,7 +81,7 @@ void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     if (components_.empty()) components_.reserve(4);
     TComponent& inserted = *component;
     components_.push_back(std::move(component));
-    if (!inserted.name_.empty()) componentsByName_.emplace(inserted.name_, &inserted);
+    Index(inserted);
 }
 
 std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
@@ -81,7 +91,7 @@ std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
     if (it == components_.rend()) return nullptr;
     auto released = std::move(*it);
     components_.erase(std::next(it).base());
-    if (!released->name_.empty()) componentsByName_.erase(released->name_);
+    Unindex(*released);
     released->owner_ = nullptr;
     return released;
 }
