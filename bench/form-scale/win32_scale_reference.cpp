@@ -7,8 +7,9 @@
 //
 // With --phases it times making the windows and showing them, once each,
 // writes the nanoseconds to FILE (nothing to decode: 0) and ends.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <string>
 
