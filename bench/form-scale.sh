@@ -160,7 +160,8 @@ echo "$section"
 
 if [[ $smoke -eq 0 ]]; then
     command -v gnuplot >/dev/null || { echo "bench/form-scale.sh: gnuplot is not installed" >&2; exit 1; }
-    gnuplot <<PLOT
+    # A series without data (Wine left out) is only skipped.
+    gnuplot 2>"$work/gnuplot.log" <<PLOT || { cat "$work/gnuplot.log" >&2; exit 1; }
 set terminal pngcairo size 1400,560 font ",10"
 set output "$plot"
 set datafile separator "\t"
