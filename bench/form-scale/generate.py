@@ -86,7 +86,9 @@ def unit_header(kind_set, n):
     lines += ['#include "forms/form.h"', "",
               f"class {cls} : public cl::Published<{cls}, cl::TForm> {{", "public:"]
     lines += [f"    cl::{c}* {name} = nullptr;" for c, name, *_ in controls(kind_set, n)]
-    lines += ["    void ButtonClick(cl::TObject* Sender);", "    void CheckBoxClick(cl::TObject* Sender);",
+    # Made in the unit: a constructor that sets thousands of fields is
+    # compiled once there, not in each file that makes the form.
+    lines += [f"    {cls}();", "    void ButtonClick(cl::TObject* Sender);", "    void CheckBoxClick(cl::TObject* Sender);",
               "    static cl::ClassTable Table();", "", "    int Clicks = 0;", "};", ""]
     return "\n".join(lines)
 
@@ -111,7 +113,7 @@ def unit_source(kind_set, n):
         lines += [f'            {{"{name}", &Form::{name}}},' for name in names]
         lines += ["        };", "        for (const auto& [name, member] : fields)",
                   "            table.Fields.push_back(cl::Field(name, member));", "    }"]
-    lines += ["    return table;", "}", "",
+    lines += ["    return table;", "}", "", f"{cls}::{cls}() = default;", "",
               f"void {cls}::ButtonClick(cl::TObject*) {{ ++Clicks; }}",
               f"void {cls}::CheckBoxClick(cl::TObject*) {{ ++Clicks; }}", ""]
     return "\n".join(lines)
