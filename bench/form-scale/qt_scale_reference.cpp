@@ -6,7 +6,8 @@
 //   form-scale-qt buttons|mixed COUNT [--phases FILE]
 //
 // With --phases it times making the widgets and showing them, once each,
-// writes the nanoseconds to FILE (nothing to decode: 0) and ends.
+// writes the nanoseconds to FILE (nothing to decode: 0) and ends; under
+// callgrind it counts each apart too.
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -15,8 +16,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QWidget>
-
-#include <chrono>
 
 #include "scale_layout.h"
 
@@ -73,20 +72,25 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/form-scale.ico")));
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     QWidget form;
-    form.setWindowTitle(QStringLiteral("Form1"));
-    form.move(scale::kFormLeft, scale::kFormTop);
-    form.resize(scale::kFormWidth, scale::kFormHeight);
-    for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))
-        Make(form, control);
-    const auto built = Clock::now();
-    form.show();
-    if (!arguments.PhasesPath) return application.exec();
-    QApplication::processEvents();
-    const auto shown = Clock::now();
-    const auto ns = [](Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); };
-    scale::WritePhases(arguments.PhasesPath, 0, ns(built - start), ns(shown - built));
+    const auto make = [&] {
+        form.setWindowTitle(QStringLiteral("Form1"));
+        form.move(scale::kFormLeft, scale::kFormTop);
+        form.resize(scale::kFormWidth, scale::kFormHeight);
+        for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))
+            Make(form, control);
+    };
+    if (!arguments.PhasesPath) {
+        make();
+        form.show();
+        return application.exec();
+    }
+    // Timed, and under callgrind counted, as the program's phases are.
+    const double build = scale::TimedPhase("build", make);
+    const double show = scale::TimedPhase("show", [&] {
+        form.show();
+        QApplication::processEvents();
+    });
+    scale::WritePhases(arguments.PhasesPath, 0, build, show);
     return 0;
 }

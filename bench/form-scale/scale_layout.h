@@ -6,11 +6,16 @@
 // 40 cells from the form's top left; the window shows those of the first
 // rows, the others lie beyond its edges, as in both programs.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace scale {
 
@@ -82,6 +87,21 @@ inline void WritePhases(const char* path, double decodeNs, double buildNs, doubl
         std::fprintf(out, "%.0f %.0f %.0f\n", decodeNs, buildNs, showNs);
         std::fclose(out);
     }
+}
+
+// Times `phase`, and under callgrind counts it apart under `name`.
+template <class Phase>
+double TimedPhase([[maybe_unused]] const char* name, Phase&& phase) {
+#ifdef CALLGRIND_ZERO_STATS
+    CALLGRIND_ZERO_STATS;
+#endif
+    const auto start = std::chrono::steady_clock::now();
+    phase();
+    const auto end = std::chrono::steady_clock::now();
+#ifdef CALLGRIND_DUMP_STATS_AT
+    CALLGRIND_DUMP_STATS_AT(name);
+#endif
+    return std::chrono::duration<double, std::nano>(end - start).count();
 }
 
 }  // namespace scale

@@ -14,7 +14,6 @@
 // Run under callgrind, the phases are counted apart too: each one's counts
 // are dumped under its name.
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -27,10 +26,6 @@
 #include "streaming/form_tree.h"
 #include "ws/interfaces.h"
 #include "ws/widget_set_global.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#endif
 
 namespace scale {
 
@@ -48,21 +43,6 @@ public:
 private:
     cl::FormValue value_;
 };
-
-// Times `phase`, and under callgrind counts it apart under `name`.
-template <class Phase>
-double TimedPhase([[maybe_unused]] const char* name, Phase&& phase) {
-#ifdef CALLGRIND_ZERO_STATS
-    CALLGRIND_ZERO_STATS;
-#endif
-    const auto start = std::chrono::steady_clock::now();
-    phase();
-    const auto end = std::chrono::steady_clock::now();
-#ifdef CALLGRIND_DUMP_STATS_AT
-    CALLGRIND_DUMP_STATS_AT(name);
-#endif
-    return std::chrono::duration<double, std::nano>(end - start).count();
-}
 
 template <class Form>
 int RunScaleProgram(int argc, char** argv) {
