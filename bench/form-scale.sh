@@ -93,13 +93,17 @@ for set in $sets; do for size in $sizes; do
         done
     done
     if [[ $counts -eq 1 ]]; then
-        rm -f "$work"/callgrind.*
-        valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" \\
-            "$n/form-scale-\$set-\$size" --phases "$work/phase" 2>/dev/null
-        for dump in "$work"/callgrind.*.[0-9]*; do
-            awk -v set=\$set -v size=\$size '/^desc: Trigger: Client Request: / { phase = \$NF }
-                /^totals:/ { total = \$2 } END { if (phase != "") print set, size, phase, total }' "\$dump"
-        done >>"$work/counts.tsv"
+        for program in ours reference; do
+            rm -f "$work"/callgrind.*
+            if [[ \$program == ours ]]; then command=("$n/form-scale-\$set-\$size")
+            else command=("$n/form-scale-qt" \$set \$size); fi
+            valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" \\
+                "\${command[@]}" --phases "$work/phase" 2>/dev/null
+            for dump in "$work"/callgrind.*.[0-9]*; do
+                awk -v set=\$set -v size=\$size -v program=\$program '/^desc: Trigger: Client Request: / { phase = \$NF }
+                    /^totals:/ { total = \$2 } END { if (phase != "") print set, size, program, phase, total }' "\$dump"
+            done >>"$work/counts.tsv"
+        done
     fi
 done; done
 SCRIPT

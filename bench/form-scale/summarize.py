@@ -7,7 +7,7 @@ section of bench/RESULTS.md, on standard output, and the data of the plot.
 WORKDIR holds what the script gathered, tab-separated:
   startup.tsv   system set size program round mapped_ms drawn_ms memory_kib
   phases.tsv    system set size program round decode_ns build_ns show_ns
-  counts.tsv    set size phase instructions   (callgrind, natively; may be absent)
+  counts.tsv    set size program phase instructions   (callgrind, natively; may be absent)
 Programs are "ours" (the compiled stream bound to the form class), "preview"
 (the preview command on the text) and "reference" (plain Qt, or raw Win32).
 Ratios are medians of each round's ratio of the two programs of that round.
@@ -65,8 +65,8 @@ def main(argv):
             {"program": program, "round": rnd, "decode": decode, "build": build, "show": show,
              "total": build + show})
     counts = {}
-    for kind_set, size, phase, instructions in read(os.path.join(work, "counts.tsv"), 3):
-        counts[(kind_set, int(size), phase)] = instructions
+    for kind_set, size, program, phase, instructions in read(os.path.join(work, "counts.tsv"), 4):
+        counts[(kind_set, int(size), program, phase)] = instructions
 
     out = []
     plot_rows = []
@@ -100,13 +100,14 @@ def main(argv):
         out.append(f"In-process {where}, µs per control (medians of the runs): decoding the stream alone; "
                    f"building the form from it (decoding included); showing it (and handling what that "
                    f"queues); build and show together, and that against 100 controls of the same set (bold: above 1.2)"
-                   + ("; and the instructions of build and show per control, counted by callgrind" if system == "native" and counts else "")
+                   + ("; and the instructions of build and show per control, counted by callgrind, ours and the reference's" if system == "native" and counts else "")
                    + f". The {reference} program builds its widgets in code.\n")
         header = "| set | controls | runs | decode | build | show | build + show | vs 100 | " + reference + ": build | show | build + show |"
         rule = "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
         if system == "native" and counts:
-            header += " instructions per control | vs 100 |"
-            rule += "---:|---:|"
+            header += (f" instructions per control | vs 100 | added per control since the size before "
+                       f"| {reference}: instructions | ours / {reference} |")
+            rule += "---:|---:|---:|---:|---:|"
         out.append(header)
         out.append(rule)
         for key in keys:
@@ -124,9 +125,19 @@ def main(argv):
                     f"| {per('ours', 'show'):.2f} | {total:.2f} | {mark(total / base, 1.2) if size > 100 else f'{total / base:.2f}'} "
                     f"| {per('reference', 'build'):.2f} | {per('reference', 'show'):.2f} | {per('reference', 'total'):.2f} |")
             if system == "native" and counts:
-                instr = (counts.get((kind_set, size, "build"), 0) + counts.get((kind_set, size, "show"), 0)) / size
-                base_instr = (counts.get((kind_set, 100, "build"), 0) + counts.get((kind_set, 100, "show"), 0)) / 100
-                line += f" {instr:,.0f} | {(mark(instr / base_instr, 1.2) if size > 100 else f'{instr / base_instr:.2f}') if base_instr else '-'} |"
+                def instructions(program, n):
+                    return sum(counts.get((kind_set, n, program, phase), 0) for phase in ("build", "show")) / n
+                instr, base_instr = instructions("ours", size), instructions("ours", 100)
+                ref_instr = instructions("reference", size)
+                # What each control beyond the size before adds: fixed costs left out.
+                smaller = [n for (_, k, n) in keys if k == kind_set and n < size]
+                added = "-"
+                if smaller:
+                    before = max(smaller)
+                    added = f"{(instr * size - instructions('ours', before) * before) / (size - before):,.0f}"
+                vs100 = (mark(instr / base_instr, 1.2) if size > 100 else f"{instr / base_instr:.2f}") if base_instr else "-"
+                line += (f" {instr:,.0f} | {vs100} | {added} | {ref_instr:,.0f} | "
+                         f"{instr / ref_instr:.2f} |" if ref_instr else f" {instr:,.0f} | {vs100} | {added} | - | - |")
             out.append(line)
             plot_rows.append((system, kind_set, size, "inprocess", total, per("reference", "total")))
         out.append("")
