@@ -84,7 +84,7 @@ for set in $sets; do for size in $sizes; do
     "$n/form-scale-driver" --runs $runs "$n/form-scale-\$set-\$size" "$n/form-scale-qt \$set \$size" \\
         "$n/form-scale-\$set-\$size-preview $n/generated/\${set}_\$size.form" |
         awk -v set=\$set -v size=\$size 'BEGIN { split("ours reference preview", names) }
-            { print "native", set, size, names[\$1 + 1], \$2, \$3, \$4, \$5 }' >>"$work/startup.tsv"
+            { print "native", set, size, names[\$1 + 1], \$2, \$3, \$4, \$5, \$6, \$7 }' >>"$work/startup.tsv"
     for ((round = 1; round <= $runs; ++round)); do
         for program in ours reference; do
             if [[ \$program == ours ]]; then "$n/form-scale-\$set-\$size" --phases "$work/phase"

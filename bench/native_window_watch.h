@@ -139,9 +139,11 @@ private:
 };
 
 // What /proc says of a process's memory, in KiB: the pages it alone maps
-// (its unique set, USS) and all it has resident (RSS).
+// (its unique set, USS), all it has resident (RSS), and the pages it alone
+// has written (private dirty), which other processes mapping the same
+// libraries do not make shared.
 struct Memory {
-    double UniqueKiB = 0, ResidentKiB = 0;
+    double UniqueKiB = 0, ResidentKiB = 0, DirtyKiB = 0;
 };
 
 inline std::optional<Memory> MemoryOf(int pid) {
@@ -157,6 +159,7 @@ inline std::optional<Memory> MemoryOf(int pid) {
         const std::string_view field = name;
         if (field == "Rss:") memory.ResidentKiB = kib, read = true;
         if (field == "Private_Clean:" || field == "Private_Dirty:") memory.UniqueKiB += kib;
+        if (field == "Private_Dirty:") memory.DirtyKiB += kib;
     }
     if (!read) return std::nullopt;
     return memory;

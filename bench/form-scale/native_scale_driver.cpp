@@ -8,7 +8,9 @@
 //       times, the first of each round in turn, and prints a line per run:
 //       the command's index, the round, the milliseconds until the window
 //       was mapped with its caption and until the program first drew into
-//       it, and its unique memory (USS, KiB) then.
+//       it, its unique memory (USS, KiB) then, its private dirty memory
+//       (KiB), and 1 if another Qt program ran then, whose pages of the Qt
+//       libraries then counted as shared, not in USS (0 if not).
 //   form-scale-driver layout COMMAND
 //       Prints the controls of the program's window as the accessibility
 //       bus shows them, sorted: role, name, place in the window and size;
@@ -78,7 +80,8 @@ private:
 };
 
 struct Run {
-    double MappedMs = 0, DrawnMs = 0, UniqueKiB = 0;
+    double MappedMs = 0, DrawnMs = 0, UniqueKiB = 0, DirtyKiB = 0;
+    bool SharedQt = false;
 };
 
 Run MeasureRun(bench::MapWatch& watch, const std::vector<std::string>& command) {
@@ -91,7 +94,8 @@ Run MeasureRun(bench::MapWatch& watch, const std::vector<std::string>& command) 
     if (!drawn) throw std::runtime_error(command[0] + ": nothing was drawn into its window");
     const auto memory = bench::MemoryOf(program.Id());
     if (!memory) throw std::runtime_error(command[0] + ": cannot read its memory from /proc");
-    return {Milliseconds(*mapped - start), Milliseconds(*drawn - start), memory->UniqueKiB};
+    return {Milliseconds(*mapped - start), Milliseconds(*drawn - start), memory->UniqueKiB, memory->DirtyKiB,
+            bench::AnotherQtProgramRuns(program.Id())};
 }
 
 void Describe(const native::Accessible& object, const native::ScreenRect& form,
@@ -158,8 +162,8 @@ int main(int argc, char** argv) {
                 const std::size_t which = (static_cast<std::size_t>(round) + step) % count;
                 const Run run = MeasureRun(watch, commands[which]);
                 if (round > 0)
-                    std::printf("%zu\t%d\t%.2f\t%.2f\t%.0f\n", which, round, run.MappedMs, run.DrawnMs,
-                                run.UniqueKiB);
+                    std::printf("%zu\t%d\t%.2f\t%.2f\t%.0f\t%.0f\t%d\n", which, round, run.MappedMs,
+                                run.DrawnMs, run.UniqueKiB, run.DirtyKiB, run.SharedQt ? 1 : 0);
             }
         return 0;
     } catch (const std::exception& error) {

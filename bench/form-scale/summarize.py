@@ -56,9 +56,13 @@ def main(argv):
     work = argv[1]
     plot = argv[2] if len(argv) > 2 else None
     startup = collections.defaultdict(list)
-    for system, kind_set, size, program, rnd, mapped, drawn, memory in read(os.path.join(work, "startup.tsv"), 5):
+    for row in read(os.path.join(work, "startup.tsv"), 5):
+        system, kind_set, size, program, rnd, mapped, drawn, memory = row[:8]
+        # Natively also the private dirty memory, and whether another Qt program ran.
+        dirty, shared = (row[8], row[9]) if len(row) >= 10 else (None, 0)
         startup[(system, kind_set, int(size))].append(
-            {"program": program, "round": rnd, "mapped": mapped, "drawn": drawn, "memory": memory})
+            {"program": program, "round": rnd, "mapped": mapped, "drawn": drawn, "memory": memory,
+             "dirty": dirty, "shared": shared})
     phases = collections.defaultdict(list)
     for system, kind_set, size, program, rnd, decode, build, show in read(os.path.join(work, "phases.tsv"), 5):
         phases[(system, kind_set, int(size))].append(
@@ -76,9 +80,15 @@ def main(argv):
             continue
         out.append(f"Start-up {where}, against {reference}: medians of each round's ratio, "
                    f"ours / {reference} (bold: above 1.10); times in ms, memory in MiB.\n")
-        out.append(f"| set | controls | rounds | mapped: ours | {reference} | ratio | preview ratio "
-                   f"| first drawn: ratio | preview ratio | {memory_name} memory: ours | {reference} | ratio | preview ratio |")
-        out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+        dirty = system == "native" and any(r["dirty"] is not None for k in keys for r in startup[k])
+        header = (f"| set | controls | rounds | mapped: ours | {reference} | ratio | preview ratio "
+                  f"| first drawn: ratio | preview ratio | {memory_name} memory: ours | {reference} | ratio | preview ratio |")
+        rule = "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        if dirty:
+            header += " private dirty: ours | " + reference + " | ratio | readings with another Qt program |"
+            rule += "---:|---:|---:|---:|"
+        out.append(header)
+        out.append(rule)
         for key in keys:
             rows = startup[key]
             m_ratio, m_ours, m_ref, n = paired(rows, "ours", "mapped")
@@ -87,9 +97,14 @@ def main(argv):
             dp_ratio = paired(rows, "preview", "drawn")[0]
             u_ratio, u_ours, u_ref, _ = paired(rows, "ours", "memory")
             up_ratio = paired(rows, "preview", "memory")[0]
-            out.append(f"| {key[1]} | {key[2]:,} | {n} | {m_ours:.1f} | {m_ref:.1f} | {mark(m_ratio, 1.10)} "
-                       f"| {mp_ratio:.2f} | {mark(d_ratio, 1.10)} | {dp_ratio:.2f} | {u_ours / 1024:.1f} "
-                       f"| {u_ref / 1024:.1f} | {mark(u_ratio, 1.10)} | {up_ratio:.2f} |")
+            line = (f"| {key[1]} | {key[2]:,} | {n} | {m_ours:.1f} | {m_ref:.1f} | {mark(m_ratio, 1.10)} "
+                    f"| {mp_ratio:.2f} | {mark(d_ratio, 1.10)} | {dp_ratio:.2f} | {u_ours / 1024:.1f} "
+                    f"| {u_ref / 1024:.1f} | {mark(u_ratio, 1.10)} | {up_ratio:.2f} |")
+            if dirty:
+                p_ratio, p_ours, p_ref, _ = paired(rows, "ours", "dirty")
+                shared = sum(1 for r in rows if r["shared"])
+                line += f" {p_ours / 1024:.1f} | {p_ref / 1024:.1f} | {mark(p_ratio, 1.10)} | {shared} of {len(rows)} |"
+            out.append(line)
             plot_rows.append((system, key[1], key[2], "mapped", m_ours / key[2] * 1000, m_ref / key[2] * 1000))
         out.append("")
 
