@@ -166,12 +166,12 @@ if [[ $smoke -eq 0 ]]; then
     command -v gnuplot >/dev/null || { echo "bench/form-scale.sh: gnuplot is not installed" >&2; exit 1; }
     # A series without data (Wine left out) is only skipped.
     gnuplot 2>"$work/gnuplot.log" <<PLOT || { cat "$work/gnuplot.log" >&2; exit 1; }
-set terminal pngcairo size 1400,560 font ",10"
+set terminal pngcairo size 1600,560 font ",10"
 set output "$plot"
 set datafile separator "\t"
 set logscale xy
 set grid
-set key top left
+set key outside right top
 set xlabel "controls"
 set multiplot layout 1,2
 set title "Start to window mapped, per control"
