@@ -21,6 +21,6 @@ bench/startup.sh --smoke
 # The native one likewise, on the release build that ships.
 bench/native-startup.sh --smoke --preset linux-release
 # The same for the preview's reload benchmark, on the builds above.
-bench/preview_reload.sh --smoke
+bench/preview-reload.sh --smoke
 # The scale benchmark likewise: two rounds of the two smallest sizes, natively and under Wine.
 bench/form-scale.sh --smoke

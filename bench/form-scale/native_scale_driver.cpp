@@ -39,7 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 
-constexpr auto kWait = 180s;
+constexpr auto WindowWait = 180s;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -88,9 +88,9 @@ Run MeasureRun(bench::MapWatch& watch, const std::vector<std::string>& command) 
     watch.Drain();
     const auto start = Clock::now();
     Started program(command);
-    const auto mapped = watch.WaitForWindow(program.Id(), kWait);
+    const auto mapped = watch.WaitForWindow(program.Id(), WindowWait);
     if (!mapped) throw std::runtime_error(command[0] + ": no window titled Form1 was mapped");
-    const auto drawn = watch.WaitForDrawing(kWait);
+    const auto drawn = watch.WaitForDrawing(WindowWait);
     if (!drawn) throw std::runtime_error(command[0] + ": nothing was drawn into its window");
     const auto memory = bench::MemoryOf(program.Id());
     if (!memory) throw std::runtime_error(command[0] + ": cannot read its memory from /proc");
@@ -113,7 +113,8 @@ void Describe(const native::Accessible& object, const native::ScreenRect& form,
 int Layout(const std::vector<std::string>& command) {
     bench::MapWatch watch("Form1");
     Started program(command);
-    if (!watch.WaitForWindow(program.Id(), kWait)) throw std::runtime_error(command[0] + ": no window Form1");
+    if (!watch.WaitForWindow(program.Id(), WindowWait))
+        throw std::runtime_error(command[0] + ": no window Form1");
     const native::Accessible application = native::WaitForApplication(program.Id());
     native::Accessible form;
     if (!native::WaitUntil(

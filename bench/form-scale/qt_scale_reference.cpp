@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     QWidget form;
     const auto make = [&] {
         form.setWindowTitle(QStringLiteral("Form1"));
-        form.move(scale::kFormLeft, scale::kFormTop);
-        form.resize(scale::kFormWidth, scale::kFormHeight);
+        form.move(scale::FormLeft, scale::FormTop);
+        form.resize(scale::FormWidth, scale::FormHeight);
         for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))
             Make(form, control);
     };

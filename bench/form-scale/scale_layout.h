@@ -27,8 +27,8 @@ struct Control {
     int Left, Top, Width, Height;
 };
 
-inline constexpr int kColumns = 40, kMargin = 8;
-inline constexpr int kFormLeft = 100, kFormTop = 50, kFormWidth = 800, kFormHeight = 600;
+inline constexpr int Columns = 40, Margin = 8;
+inline constexpr int FormLeft = 100, FormTop = 50, FormWidth = 800, FormHeight = 600;
 
 // The controls of set "buttons" or "mixed" (every kind in turn) of `count` controls.
 inline std::vector<Control> Controls(std::string_view set, int count) {
@@ -49,8 +49,8 @@ inline std::vector<Control> Controls(std::string_view set, int count) {
     for (int i = 0; i < count; ++i) {
         const KindInfo& kind = kinds[mixed ? i % 4 : 0];
         const int number = ++counts[static_cast<int>(kind.Kind)];
-        controls.push_back({kind.Kind, kind.Name + std::to_string(number), kMargin + i % kColumns * cellWidth,
-                            kMargin + i / kColumns * cellHeight, kind.Width, kind.Height});
+        controls.push_back({kind.Kind, kind.Name + std::to_string(number), Margin + i % Columns * cellWidth,
+                            Margin + i / Columns * cellHeight, kind.Width, kind.Height});
     }
     return controls;
 }

@@ -34,11 +34,11 @@ inline const cl::Module FormScaleUnit{"FormScale", {&cl::FormsModule}};
 // Takes what a stream says and keeps none of it: decoding alone.
 class DiscardingReceiver final : public cl::FormReceiver {
 public:
-    void BeginObject(std::string_view, std::string_view, cl::FormPosition) override { ++objects; }
+    void BeginObject(std::string_view, std::string_view, cl::FormPosition) override { ++Objects; }
     cl::FormValue& BeginProperty(std::string_view, cl::FormPosition) override { return value_; }
     void EndProperty() override {}
     void EndObject() override {}
-    int objects = 0;
+    int Objects = 0;
 
 private:
     cl::FormValue value_;

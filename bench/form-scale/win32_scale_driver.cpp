@@ -28,7 +28,7 @@ using namespace blackbox;
 
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(300);
+constexpr auto Wait = std::chrono::seconds(300);
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -81,7 +81,7 @@ Run MeasureRun(const std::string& command) {
     const auto start = Clock::now();
     Started program(command);
     HWND form = nullptr;
-    if (!WaitUntil([&] { return (form = FormOf(program.Id())) != nullptr; }, kWait, 1ms))
+    if (!WaitUntil([&] { return (form = FormOf(program.Id())) != nullptr; }, Wait, 1ms))
         throw std::runtime_error(command + ": no window Form1 showed");
     const auto visible = Clock::now();
     HWND first = GetWindow(form, GW_CHILD);
@@ -89,7 +89,7 @@ Run MeasureRun(const std::string& command) {
         [&] {
             return !GetUpdateRect(form, nullptr, FALSE) && (!first || !GetUpdateRect(first, nullptr, FALSE));
         },
-        kWait, 1ms);
+        Wait, 1ms);
     if (!drawn) throw std::runtime_error(command + ": the window was not drawn");
     const auto painted = Clock::now();
     return {Milliseconds(visible - start), Milliseconds(painted - start),
@@ -99,7 +99,7 @@ Run MeasureRun(const std::string& command) {
 int Layout(const std::string& command) {
     Started program(command);
     HWND form = nullptr;
-    if (!WaitUntil([&] { return (form = FormOf(program.Id())) != nullptr; }, kWait, 1ms))
+    if (!WaitUntil([&] { return (form = FormOf(program.Id())) != nullptr; }, Wait, 1ms))
         throw std::runtime_error(command + ": no window Form1 showed");
     std::vector<std::string> lines;
     std::pair<HWND, std::vector<std::string>*> context{form, &lines};

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 int clicks = 0;
 
 HWND Add(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, RECT place,
@@ -110,11 +110,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     LARGE_INTEGER start, built, shown;
     QueryPerformanceCounter(&start);
-    RECT frame{0, 0, scale::kFormWidth, scale::kFormHeight};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    HWND form = CreateWindowExW(kFormExStyle, windowClass.lpszClassName, L"Form1", kFormStyle,
-                                scale::kFormLeft, scale::kFormTop, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    RECT frame{0, 0, scale::FormWidth, scale::FormHeight};
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+    HWND form = CreateWindowExW(FormExStyle, windowClass.lpszClassName, L"Form1", FormStyle, scale::FormLeft,
+                                scale::FormTop, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, instance, nullptr);
     for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))
         Make(form, control, font);
     QueryPerformanceCounter(&built);

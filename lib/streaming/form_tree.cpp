@@ -11,7 +11,7 @@ static_assert(std::numeric_limits<long double>::digits >= 64 &&
               "extended values need a long double that holds the x87 format");
 
 namespace {
-constexpr int kExtendedBias = 16383;
+constexpr int ExtendedBias = 16383;
 }  // namespace
 
 // Built from the value's parts, so that it holds wherever long double is at
@@ -30,10 +30,10 @@ FormExtended FormExtended::From(long double value) {
     } else if (value != 0) {
         int exponent = 0;
         long double fraction = std::frexp(value, &exponent);  // in [0.5, 1)
-        int biased = exponent - 1 + kExtendedBias;
+        int biased = exponent - 1 + ExtendedBias;
         if (biased <= 0) {
             // A denormal: the exponent field is 0 and stands for 1 - bias.
-            mantissa = std::uint64_t(std::ldexp(value, kExtendedBias - 1 + 63));
+            mantissa = std::uint64_t(std::ldexp(value, ExtendedBias - 1 + 63));
         } else {
             signExponent |= std::uint16_t(biased);
             mantissa = std::uint64_t(std::ldexp(fraction, 64));
@@ -58,7 +58,7 @@ long double FormExtended::Value() const {
                                          : std::numeric_limits<long double>::quiet_NaN();
     else
         magnitude = std::ldexp(static_cast<long double>(mantissa),
-                               (exponent == 0 ? 1 : exponent) - kExtendedBias - 63);
+                               (exponent == 0 ? 1 : exponent) - ExtendedBias - 63);
     return negative ? -magnitude : magnitude;
 }
 
@@ -110,7 +110,7 @@ std::string_view FormValue::KindName(FormKind kind) {
 
 namespace {
 // What each byte may be in a name: 1 a first character, 2 a later one.
-constexpr std::array<std::uint8_t, 256> kNameChars = [] {
+constexpr std::array<std::uint8_t, 256> NameChars = [] {
     std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -122,7 +122,7 @@ constexpr std::array<std::uint8_t, 256> kNameChars = [] {
 }  // namespace
 
 bool IsFormIdentifier(std::string_view name, bool dotted) {
-    auto kind = [](char c) { return kNameChars[static_cast<unsigned char>(c)]; };
+    auto kind = [](char c) { return NameChars[static_cast<unsigned char>(c)]; };
     const std::size_t size = name.size();
     // Part by part, joined by dots: each starts with a letter or underscore,
     // then goes on four characters at a time while all four may follow (their

@@ -19,14 +19,14 @@ class StartupError : public ::testing::TestWithParam<Answer> {};
 TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
     const StartupFailure seen = AnswerStartupFailure(ProgramPath("RADIOGROUP_NOFORM_EXE"),
                                                      GetParam().Button == OkCaption ? IDOK : IDCANCEL);
-    ASSERT_TRUE(seen.boxShown) << "no message box appeared";
-    EXPECT_EQ(seen.title, Wide(NoFormTitle));
-    EXPECT_EQ(seen.text, Wide(NoFormText));
-    EXPECT_THAT(seen.otherWindows, ::testing::IsEmpty());
-    EXPECT_EQ(seen.okCaption, Wide(OkCaption));
-    EXPECT_EQ(seen.cancelCaption, Wide(CancelCaption));
-    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << GetParam().Button;
-    EXPECT_EQ(*seen.status, DWORD(GetParam().ExitStatus));
+    ASSERT_TRUE(seen.BoxShown) << "no message box appeared";
+    EXPECT_EQ(seen.Title, Wide(NoFormTitle));
+    EXPECT_EQ(seen.Text, Wide(NoFormText));
+    EXPECT_THAT(seen.OtherWindows, ::testing::IsEmpty());
+    EXPECT_EQ(seen.OkCaption, Wide(OkCaption));
+    EXPECT_EQ(seen.CancelCaption, Wide(CancelCaption));
+    ASSERT_TRUE(seen.Status.has_value()) << "the program still runs after " << GetParam().Button;
+    EXPECT_EQ(*seen.Status, DWORD(GetParam().ExitStatus));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartupError, ::testing::ValuesIn(StartupAnswers),

@@ -28,15 +28,15 @@ namespace {
 using namespace cl;
 using ::testing::HasSubstr;
 
-constexpr int kControls = 10000;
+constexpr int ControlCount = 10000;
 
 class TSizeForm : public Published<TSizeForm, TForm> {
 public:
     static ClassTable Table() {
         return {.Name = "TSizeForm", .Methods = {Method("ButtonClick", &TSizeForm::ButtonClick)}};
     }
-    void ButtonClick(TObject* sender) { clicked = sender; }
-    TObject* clicked = nullptr;
+    void ButtonClick(TObject* sender) { Clicked = sender; }
+    TObject* Clicked = nullptr;
 };
 
 // One control of the description: its class and name, and its TabOrder
@@ -49,18 +49,18 @@ struct Described {
 // The kinds in turn; the stops' TabOrder either follows the description or
 // is shuffled through all of them.
 std::vector<Described> Controls(bool shuffled) {
-    static constexpr const char* kClasses[] = {"TButton", "TCheckBox", "TLabel", "TRadioGroup"};
-    static constexpr const char* kNames[] = {"Button", "CheckBox", "Label", "RadioGroup"};
-    constexpr int stops = kControls / 4 * 3;
+    static constexpr const char* kindClasses[] = {"TButton", "TCheckBox", "TLabel", "TRadioGroup"};
+    static constexpr const char* kindNames[] = {"Button", "CheckBox", "Label", "RadioGroup"};
+    constexpr int stops = ControlCount / 4 * 3;
     std::vector<Described> controls;
     int stop = 0;
-    for (int i = 0; i < kControls; ++i) {
+    for (int i = 0; i < ControlCount; ++i) {
         const int kind = i % 4;
         const bool isStop = kind != 2;
         // 7919 is a prime above the number of stops, so this visits each order once.
         const int order = !isStop ? -1 : shuffled ? stop * 7919 % stops : stop;
         if (isStop) ++stop;
-        controls.push_back({kClasses[kind], kNames[kind] + std::to_string(i / 4 + 1), order});
+        controls.push_back({kindClasses[kind], kindNames[kind] + std::to_string(i / 4 + 1), order});
     }
     return controls;
 }
@@ -98,7 +98,7 @@ void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.Name; }
 class FormSizeTest : public ::testing::TestWithParam<SizeCase> {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
         ws = widgets.get();
         SetWidgetSet(std::move(widgets));
         RegisterLibraryClasses(classes);
@@ -126,7 +126,7 @@ protected:
         return stop ? stop->Name() : "(none)";
     }
 
-    HeadlessWidgetSet* ws = nullptr;
+    headless::HeadlessWidgetSet* ws = nullptr;
     TClassRegistry classes;
     std::unique_ptr<TSizeForm> form;
 };
@@ -136,7 +136,7 @@ TEST_P(FormSizeTest, ReadsNamesKeyboardOrderAndFocusOfEveryControl) {
     Read(DescriptionText(controls));
 
     // Names: each found, in any case, as the control of its class and caption.
-    ASSERT_EQ(form->ComponentCount(), std::size_t(kControls));
+    ASSERT_EQ(form->ComponentCount(), std::size_t(ControlCount));
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Described& c = controls[i];
         TComponent* found = form->FindComponent(c.Name);
@@ -151,7 +151,7 @@ TEST_P(FormSizeTest, ReadsNamesKeyboardOrderAndFocusOfEveryControl) {
     }
 
     // Keyboard order: the stops by TabOrder, then the labels as described.
-    std::vector<std::string> expected(kControls / 4 * 3);
+    std::vector<std::string> expected(ControlCount / 4 * 3);
     for (const Described& c : controls)
         if (c.TabOrder >= 0) expected[c.TabOrder] = c.Name;
     const std::size_t stops = expected.size();
@@ -176,9 +176,9 @@ TEST_P(FormSizeTest, ReadsNamesKeyboardOrderAndFocusOfEveryControl) {
     }
 
     // The last button is bound to the form's handler like the first.
-    const std::string lastButton = controls[kControls - 4].Name;
+    const std::string lastButton = controls[ControlCount - 4].Name;
     static_cast<TControl*>(form->FindComponent(lastButton))->Click();
-    EXPECT_EQ(form->clicked, form->FindComponent(lastButton));
+    EXPECT_EQ(form->Clicked, form->FindComponent(lastButton));
 
     // Teardown: every native widget goes with the form.
     form.reset();
@@ -211,7 +211,7 @@ TEST_P(FormSizeTest, NamesStayUniqueAmongThousands) {
     TComponent& last = *form->FindComponent("RadioGroup2500");
     form->RemoveComponent(last).reset();
     EXPECT_EQ(form->FindComponent("RadioGroup2500"), nullptr);
-    EXPECT_EQ(form->ComponentCount(), std::size_t(kControls - 1));
+    EXPECT_EQ(form->ComponentCount(), std::size_t(ControlCount - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, FormSizeTest,

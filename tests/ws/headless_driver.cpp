@@ -10,7 +10,7 @@
 namespace contract {
 namespace {
 
-using cl::HeadlessWidget;
+using cl::headless::HeadlessWidget;
 
 const HeadlessWidget& Of(const cl::NativeWidget& widget) {
     return static_cast<const HeadlessWidget&>(widget);
@@ -60,7 +60,7 @@ public:
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget).TakesInput(); }
     bool Checked(const cl::NativeWidget& widget) const override { return Of(widget).Checked(); }
     cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
-        return dynamic_cast<const cl::HeadlessLabel&>(label).Alignment();
+        return dynamic_cast<const cl::headless::HeadlessLabel&>(label).Alignment();
     }
     bool Focused(const cl::NativeWidget& widget) const override { return Of(widget).Focused(); }
     cl::Rect Placement(const cl::NativeWidget& widget) const override { return Of(widget).Bounds(); }
@@ -78,7 +78,7 @@ public:
     bool Exists(const cl::NativeWidget&) const override { return true; }
 
 private:
-    cl::HeadlessWidgetSet widgets_;
+    cl::headless::HeadlessWidgetSet widgets_;
 };
 
 }  // namespace

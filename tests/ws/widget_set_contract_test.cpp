@@ -475,18 +475,18 @@ TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTake
 // grows it by as much as the text grows in the control's own font.
 TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
     auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    constexpr std::string_view Short = "Red", Long = "Red, and a good deal more WWW";
+    constexpr std::string_view shortCaption = "Red", longCaption = "Red, and a good deal more WWW";
     for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox,
                             cl::CheckBoxKind, cl::LabelKind}) {
         SCOPED_TRACE(kind.Name);
-        auto control = Make(kind, form.get(), {0, 0, 10, 10}, Short);
-        const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, Short);
+        auto control = Make(kind, form.get(), {0, 0, 10, 10}, shortCaption);
+        const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, shortCaption);
         if (!drawnShort)
             GTEST_SKIP() << "the " << Driver().Name() << " driver cannot tell the font a control draws with";
         const cl::Size shortSize = control->PreferredSize();
-        control->SetText(Long);
+        control->SetText(longCaption);
         const cl::Size longSize = control->PreferredSize();
-        const cl::Size drawnLong = *Driver().DrawnTextSize(*control, Long);
+        const cl::Size drawnLong = *Driver().DrawnTextSize(*control, longCaption);
         EXPECT_EQ(longSize.Width - shortSize.Width, drawnLong.Width - drawnShort->Width);
         EXPECT_GE(shortSize.Height, drawnShort->Height);
     }

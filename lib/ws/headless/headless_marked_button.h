@@ -2,7 +2,7 @@
 
 #include "ws/headless/headless_widget_set.h"
 
-namespace cl {
+namespace cl::headless {
 
 // A radio button or a check box. A click, on the mark or on the text, takes
 // the focus and is reported; it checks nothing: the library sets the mark.
@@ -23,4 +23,4 @@ private:
     bool checked_ = false;
 };
 
-}  // namespace cl
+}  // namespace cl::headless

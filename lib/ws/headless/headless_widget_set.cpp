@@ -8,7 +8,7 @@
 #include "ws/headless/headless_marked_button.h"
 #include "ws/widget_table.h"
 
-namespace cl {
+namespace cl::headless {
 
 HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
     : set_(set),
@@ -249,4 +249,4 @@ HeadlessWidget* HeadlessWidgetSet::FindByText(std::string_view text) const {
     return nullptr;
 }
 
-}  // namespace cl
+}  // namespace cl::headless

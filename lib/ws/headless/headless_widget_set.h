@@ -8,7 +8,7 @@
 
 #include "ws/widget_set.h"
 
-namespace cl {
+namespace cl::headless {
 
 class HeadlessWidgetSet;
 
@@ -132,4 +132,4 @@ private:
     HeadlessWidget* lastTopLevel_ = nullptr;
 };
 
-}  // namespace cl
+}  // namespace cl::headless
