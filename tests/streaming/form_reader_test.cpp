@@ -566,6 +566,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "test.form:2:3: error: class TAbstrat is not registered (in Form1.A1)"},
         CheckErrorCase{"RootClass", "object Form1: TTestFrom\nend\n",
                        "test.form:1:1: error: class TTestFrom is not registered; did you mean TTestForm?"},
+        // A name is close within a third of its length, at least one edit:
+        // two edits in seven letters are close, three are not; in four
+        // letters one is (Lfet above), two are not.
+        CheckErrorCase{"TwoEditsInSevenLetters", InForm(Widget("    Captyxn = 'x'")),
+                       "test.form:3:5: error: class TWidget has no property Captyxn; did you mean Caption? "
+                       "(in Form1.Button1, property Captyxn)"},
+        CheckErrorCase{"ThreeEditsInSevenLetters", InForm(Widget("    Captxyz = 'x'")),
+                       "test.form:3:5: error: class TWidget has no property Captxyz (in Form1.Button1, "
+                       "property Captxyz)"},
+        CheckErrorCase{
+            "TwoEditsInFourLetters", InForm(Widget("    Lxfx = 1")),
+            "test.form:3:5: error: class TWidget has no property Lxfx (in Form1.Button1, property Lxfx)"},
         // Button1 is one edit away, Button2 two.
         CheckErrorCase{
             "FieldClearlyClosest", InForm("  object Buton1: TWidget\n  end\n"),
@@ -627,6 +639,17 @@ TEST_F(ReaderTest, TheCheckAcceptsANameGivenOnceInEachObject) {
                                                               "  end\n"
                                                               "  object Button2: TWidget\n"
                                                               "    Left = 1\n"
+                                                              "  end\n")),
+                                         classes));
+}
+
+// A child needs no name, and then no field; one inside it neither.
+TEST_F(ReaderTest, TheCheckAcceptsUnnamedChildren) {
+    classes.Register(TTestForm::StaticClass());
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  object TBox\n"
+                                                              "    object TWidget\n"
+                                                              "      Left = 1\n"
+                                                              "    end\n"
                                                               "  end\n")),
                                          classes));
 }
