@@ -403,7 +403,7 @@ std::vector<DamagedCase> DamagedCases() {
     Bytes valid = OneProperty(Bytes() << 9);
     std::vector<DamagedCase> cases = {
         {"Empty", Bytes(), 0, "signature"},
-        {"ShortSignature", Bytes() << "TPF", 0, "the signature needs 4 bytes, 3 remain"},
+        {"ShortSignature", Bytes() << "TPF", 0, "truncated stream: the signature needs 4 bytes, 3 remain"},
         {"BadSignature", Bytes() << "TPF1" << 2 << "TX" << 0 << 0 << 0, 0, "bad signature"},
         {"OnlySignature", Header(), 4, "a class name needs 1 byte, 0 remain"},
         {"ClassNamePastEnd", Header() << 5 << "TX", 4, "runs past the end"},
@@ -475,6 +475,9 @@ std::vector<DamagedCase> DamagedCases() {
          "length 4 of a string value runs past the end"},
         {"LongStringPastEnd", Property(Bytes() << 12 << 0xFF << 0xFF << 0xFF << 0x7F << "a") << 0 << 0,
          kValueOffset + 1, "runs past the end"},
+        // A length with the top bit set is a length, not a negative number.
+        {"LongStringOf2GB", Property(Bytes() << 12 << 0 << 0 << 0 << 0x80 << "a") << 0 << 0, kValueOffset + 1,
+         "length 2147483648 of a long string value runs past the end"},
         {"LongStringLengthTruncated", Property(Bytes() << 12 << 0xFF << 0xFF), kValueOffset + 1,
          "long string"},
         {"Utf8StringPastEnd", Property(Bytes() << 20 << 0xFF << 0xFF << 0xFF << 0xFF) << 0 << 0,
