@@ -1,6 +1,7 @@
 #include "controls/radio_group.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/exceptions.h"
 
@@ -162,8 +163,7 @@ void TRadioGroup::ArrangeChildren() {
     if (!autoFill_)
         sizing.EnlargeHorizontal = sizing.EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
 
-    ScratchBuffer<Rect, 16> buffer(buttons_.size());
-    const std::span<Rect> cells = buffer.Values();
+    std::vector<Rect> cells(buttons_.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Size preferred = buttons_[i]->Widget()->PreferredSize();
         cells[i] = {0, 0, preferred.Width, preferred.Height};
