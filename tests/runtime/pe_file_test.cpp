@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
 #include "runtime/pe_debug_info.h"
@@ -41,6 +43,7 @@ PeImageBuilder SampleImage() {
 }
 
 struct ImageVariant {
+    const char* name;
     bool pe32Plus;
     std::uint64_t imageBase;
 };
@@ -68,7 +71,9 @@ TEST_P(PeFileHeaders, ReadsBaseAndSectionsWithLongNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PeFileHeaders,
-                         testing::Values(ImageVariant{true, 0x140000000}, ImageVariant{false, 0x400000}));
+                         testing::Values(ImageVariant{"Pe32Plus", true, 0x140000000},
+                                         ImageVariant{"Pe32", false, 0x400000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeFile, ListsDefinedFunctionSymbolsByAddress) {
     const auto file = SampleImage().Build();
