@@ -26,16 +26,18 @@ std::string ProgramPath(const char* variable) {
     return value;
 }
 
+int SpawnRetryingSystemFailure(const std::function<int()>& spawn, std::string_view what) {
+    const int error = spawn();
+    if (error != EAGAIN && error != ENOMEM) return error;
+    std::fprintf(stderr, "note: the system could not start %.*s (%s); trying once more\n",
+                 static_cast<int>(what.size()), what.data(), std::strerror(error));
+    return spawn();
+}
+
 Process::Process(const std::string& path) {
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    int error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
-    // The system short of processes or memory is tried once more, and said;
-    // a second failure, or the program's own, fails the caller.
-    if (error == EAGAIN || error == ENOMEM) {
-        std::fprintf(stderr, "note: the system could not start %s (%s); trying once more\n", path.c_str(),
-                     std::strerror(error));
-        error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
-    }
+    const int error = SpawnRetryingSystemFailure(
+        [&] { return posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ); }, path);
     if (error != 0) throw std::runtime_error("cannot start " + path + " (" + std::strerror(error) + ")");
 }
 

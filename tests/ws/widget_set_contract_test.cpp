@@ -667,6 +667,20 @@ TEST_F(WidgetSetContract, ATaskPostedFromAnotherThreadRunsOnTheLoopsThread) {
     EXPECT_NO_THROW(Widgets().ProcessMessages());
 }
 
+// Posted on the loop's own thread, by the program or by a running event, a
+// task waits for its turn: it never runs inside the call that posts it.
+TEST_F(WidgetSetContract, ATaskPostedFromTheLoopsThreadRunsLaterAsAnEvent) {
+    std::vector<std::string> steps;
+    Widgets().PostTask([&] {
+        Widgets().PostTask([&] { steps.push_back("the task's task ran"); });
+        steps.push_back("the task ran");
+    });
+    steps.push_back("the task was posted");
+    ASSERT_TRUE(Pump([&] { return steps.size() == 3; }));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"the task was posted", "the task ran", "the task's task ran"}));
+}
+
 // As a handler that frees a control or closes a form may do.
 TEST_F(WidgetSetContract, AListenerMayDestroyTheWidgetWhoseClickItHandles) {
     Recorder events;
