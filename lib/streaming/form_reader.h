@@ -57,7 +57,8 @@ namespace cl {
 // place of the root's method bound to the root: the name is checked against
 // the root's class all the same. A preview binds stand-ins with it. Since
 // the root's own handlers then never run, its fields may stay unfilled, as
-// in a description still being written.
+// in a description still being written; the root's Loaded still runs, so a
+// caller whose root class uses its fields there must see to them itself.
 using HandlerBinder = std::function<TNotifyEvent(const MethodInfo& method, TComponent& root)>;
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
