@@ -79,18 +79,24 @@ function(_cl_add_preview name forms)
   _cl_add_program_resources(${preview} ${name})
 endfunction()
 
-# cl_add_program_variant(<exe> PROGRAM <name> [FORMS <file.form>...])
+# cl_add_program_variant(<exe> PROGRAM <name> [FORMS <file.form>...] [UNCHECKED])
 # Another executable of the program <name>: the same entry, units, icon and
 # manifest, with other descriptions (or none), each checked by the program's
-# checker. Tests use it for a program without its window's description.
+# checker. Tests use it for a program without its window's description, and
+# with UNCHECKED, for one given a description the checker refuses, to see
+# what the program itself makes of it.
 function(cl_add_program_variant exe)
-  cmake_parse_arguments(arg "" "PROGRAM" "FORMS" ${ARGN})
+  cmake_parse_arguments(arg "UNCHECKED" "PROGRAM" "FORMS" ${ARGN})
   set(name ${arg_PROGRAM})
   add_executable(${exe} WIN32 $<TARGET_OBJECTS:${name}_entry>)
   target_link_libraries(${exe} PRIVATE ${name}_entry)
   _cl_add_program_resources(${exe} ${name})
+  set(check CHECKER ${name})
+  if(arg_UNCHECKED)
+    set(check)
+  endif()
   foreach(form IN LISTS arg_FORMS)
-    add_form_resource(${exe} ${form} CHECKER ${name})
+    add_form_resource(${exe} ${form} ${check})
   endforeach()
 endfunction()
 

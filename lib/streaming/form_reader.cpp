@@ -63,7 +63,8 @@ public:
           root_(root),
           classes_(classes),
           fileName_(fileName),
-          bindHandler_(bindHandler) {
+          bindHandler_(bindHandler),
+          fieldsRequired_(!root_ || !bindHandler_ || !*bindHandler_) {
         levels_.reserve(8);
         names_.reserve(8);
         created_.reserve(8);
@@ -72,9 +73,14 @@ public:
     // Binds what `read(*this)` tells, then calls Loaded on what was made.
     template <class Read>
     void Bind(Read&& read) {
-        if (!root_) return read(*this);
+        if (!root_) {
+            read(*this);
+            return CheckFieldsFilled();
+        }
         try {
             read(*this);
+            // Before any Loaded: it may use the fields as handlers do.
+            CheckFieldsFilled();
             for (std::size_t i = 0; i < created_.size(); ++i)
                 CallLoaded(*created_[i].Component, i);
             CallLoaded(*root_, kNoParent);
@@ -117,6 +123,8 @@ public:
                                  FieldSuggestion(*cls, name),
                              at);
         levels_.back().Class = cls;
+        // Names are unique, so no field is counted twice.
+        if (field) ++fieldsFilled_;
         if (!root_) return;
         TComponent& component = cls->Create()(*root_);
         levels_.back().Component = &component;
@@ -264,6 +272,42 @@ private:
                 break;
             }
         Fail<EReadError>(what, position, propertyName);
+    }
+
+    // The root's handlers reach its objects through its published fields:
+    // a field that no object fills would be null when they run, so the
+    // description must give an object for each. Names are unique, so
+    // counting the fields filled is enough until one is missing.
+    void CheckFieldsFilled() {
+        if (!fieldsRequired_) return;
+        std::size_t fields = 0;
+        for (const TClassInfo* cls = &rootClass_; cls; cls = cls->Parent())
+            fields += cls->Fields().size();
+        if (fieldsFilled_ < fields) FailUnfilledFields();
+    }
+
+    [[gnu::cold]] void FailUnfilledFields() {
+        std::vector<const FieldInfo*> unfilled;
+        ForEachMember(rootClass_, &TClassInfo::Fields, [&](const FieldInfo& field) {
+            // A base's field of the same name as one of the class's own is
+            // out of reach of any object.
+            if (rootClass_.FindField(field.Name) != &field) return;
+            for (std::string_view name : names_)
+                if (SameText(name, field.Name)) return;
+            unfilled.push_back(&field);
+        });
+        if (unfilled.empty()) return;
+        std::string list;
+        for (std::size_t i = 0; i < unfilled.size(); ++i) {
+            if (i > 0) list += i + 1 < unfilled.size() ? ", " : " and ";
+            list +=
+                std::string(unfilled[i]->Name) + " (a " + std::string(unfilled[i]->FieldClass().Name()) + ")";
+        }
+        levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
+        Fail<EReadError>("class " + std::string(rootClass_.Name()) +
+                             (unfilled.size() > 1 ? " has published fields " : " has a published field ") +
+                             list + " that no object of the description fills",
+                         rootNamed_.Position);
     }
 
     // The index of the first property whose name came before, or the
@@ -501,6 +545,9 @@ private:
     const TClassRegistry& classes_;
     std::string_view fileName_;
     const HandlerBinder* bindHandler_;
+    // Stand-ins run none of the root's handlers, which use its fields.
+    bool fieldsRequired_;
+    std::size_t fieldsFilled_ = 0;
     std::vector<Level> levels_;
     Named rootNamed_;
     // The tree's object being replayed, and the root's; null from a stream.

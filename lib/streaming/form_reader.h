@@ -21,6 +21,8 @@ namespace cl {
 //    in stream order; gives it its name and its parent (the component that
 //    encloses it in the description), binds it to the root's published field
 //    of the same name, if there is one, and reads its properties and children;
+//  - checks that every published field of the root's class (and its bases)
+//    was so filled, since the root's handlers reach its objects through them;
 //  - calls Loaded on every component created and then on the root.
 //
 // Errors name the object path, the property and the byte offset:
@@ -30,7 +32,9 @@ namespace cl {
 //    integer out of range, an unknown enumeration or set member name, or a
 //    handler that the root's class lacks (nil leaves an event unassigned);
 //  - EReadError for a root of another class, a field of another class than
-//    the child's, or a duplicate name.
+//    the child's, a duplicate name, or a published field that no object of
+//    the description fills (at the root, naming each such field and its
+//    class).
 // A stream is bound as it is read, with no tree built first: on a damaged
 // stream, what came before the damage is applied and nothing after it.
 // Whatever was created before an error stays owned by `root`, and none of it
@@ -51,7 +55,10 @@ namespace cl {
 //
 // `bindHandler`, when given, makes the event that a handler's name sets, in
 // place of the root's method bound to the root: the name is checked against
-// the root's class all the same. A preview binds stand-ins with it.
+// the root's class all the same. A preview binds stand-ins with it. Since
+// the root's own handlers then never run, its fields may stay unfilled, as
+// in a description still being written; the root's Loaded still runs, so a
+// caller whose root class uses its fields there must see to them itself.
 using HandlerBinder = std::function<TNotifyEvent(const MethodInfo& method, TComponent& root)>;
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,

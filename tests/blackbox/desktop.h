@@ -44,7 +44,8 @@ bool StartRetryingSystemFailure(const std::function<bool()>& start, std::string_
 // A started program; it is killed if it still runs when this goes away.
 class Process {
 public:
-    explicit Process(const std::wstring& path);
+    // With `standardError`, what the program writes there goes to that file.
+    explicit Process(const std::wstring& path, const std::wstring& standardError = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

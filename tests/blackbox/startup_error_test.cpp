@@ -1,9 +1,12 @@
-// The program built without its window's stored description: start-up fails
-// and the error box is all the user sees. Either answer ends the program as
-// a failure.
+// Builds of the program whose start-up fails: without its window's stored
+// description, and with one that leaves a field of the window's class
+// unfilled. The error box is all the user sees, and either answer ends the
+// program as a failure.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "desktop.h"
 #include "program_cases.h"
@@ -14,23 +17,29 @@ namespace {
 
 using namespace program_cases;
 
-class StartupError : public ::testing::TestWithParam<Answer> {};
+class StartupError : public ::testing::TestWithParam<std::tuple<StartupFailureCase, Answer>> {};
 
 TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
-    const StartupFailure seen = AnswerStartupFailure(ProgramPath("RADIOGROUP_NOFORM_EXE"),
-                                                     GetParam().Button == OkCaption ? IDOK : IDCANCEL);
+    const auto& [failure, answer] = GetParam();
+    const StartupFailure seen = AnswerStartupFailure(ProgramPath(failure.ProgramVariable),
+                                                     answer.Button == OkCaption ? IDOK : IDCANCEL);
     ASSERT_TRUE(seen.boxShown) << "no message box appeared";
-    EXPECT_EQ(seen.title, Wide(NoFormTitle));
-    EXPECT_EQ(seen.text, Wide(NoFormText));
+    EXPECT_EQ(seen.title, Wide(failure.Title));
+    EXPECT_EQ(seen.text, Wide(failure.Text));
     EXPECT_THAT(seen.otherWindows, ::testing::IsEmpty());
     EXPECT_EQ(seen.okCaption, Wide(OkCaption));
     EXPECT_EQ(seen.cancelCaption, Wide(CancelCaption));
-    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << GetParam().Button;
-    EXPECT_EQ(*seen.status, DWORD(GetParam().ExitStatus));
+    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << answer.Button;
+    EXPECT_EQ(*seen.status, DWORD(answer.ExitStatus));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, StartupError, ::testing::ValuesIn(StartupAnswers),
-                         [](const auto& info) { return std::string(info.param.Button); });
+INSTANTIATE_TEST_SUITE_P(Builds, StartupError,
+                         ::testing::Combine(::testing::ValuesIn(StartupFailures),
+                                            ::testing::ValuesIn(StartupAnswers)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" +
+                                    std::string(std::get<1>(info.param).Button);
+                         });
 
 }  // namespace
 }  // namespace blackbox

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,10 +35,16 @@ int SpawnRetryingSystemFailure(const std::function<int()>& spawn, std::string_vi
     return spawn();
 }
 
-Process::Process(const std::string& path) {
+Process::Process(const std::string& path, const std::string& standardError) {
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!standardError.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int error = SpawnRetryingSystemFailure(
-        [&] { return posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ); }, path);
+        [&] { return posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ); }, path);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("cannot start " + path + " (" + std::strerror(error) + ")");
 }
 

@@ -36,7 +36,8 @@ int SpawnRetryingSystemFailure(const std::function<int()>& spawn, std::string_vi
 // A started program; it is killed if it still runs when this goes away.
 class Process {
 public:
-    explicit Process(const std::string& path);
+    // With `standardError`, what the program writes there goes to that file.
+    explicit Process(const std::string& path, const std::string& standardError = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -184,6 +184,17 @@ std::string InForm(std::string_view body) {
     return "object Form1: TTestForm\n" + std::string(body) + "end\n";
 }
 
+// The same, with an object after `body` for each field of TTestForm that it
+// does not name: a read must fill every field.
+std::string InFullForm(std::string_view body) {
+    std::string children(body);
+    for (const auto& [name, className] :
+         {std::pair{"Button2", "TWidget"}, {"Box1", "TBox"}, {"Button1", "TWidget"}})
+        if (children.find(std::string("object ") + name + ":") == std::string::npos)
+            children += std::string("  object ") + name + ": " + className + "\n  end\n";
+    return InForm(children);
+}
+
 class ReaderTest : public ::testing::Test {
 protected:
     ReaderTest() {
@@ -285,7 +296,7 @@ TEST_F(ReaderTest, SetsPropertiesOfEachType) {
 // Each object's dotted names reach its own nested object, also when the
 // object before it gave the same path last.
 TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
-    const std::string text = InForm(
+    const std::string text = InFullForm(
         "  object Button1: TWidget\n    Spacing.Gap = 1\n    Spacing.Layout = lyRows\n  end\n"
         "  object Button2: TWidget\n    Spacing.Gap = 2\n  end\n"
         "  object Loose: TFancyWidget\n    Spacing.Layout = lyColumns\n  end\n");
@@ -308,12 +319,12 @@ TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
 
 TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TWidget\n"
-                                "    Caption = #1055'x'\n"
-                                "    Sides = [lyRows, LYCOLUMNS]\n"
-                                "    OnClick = nil\n"
-                                "    Items = (#1055 'b')\n"
-                                "  end\n")),
+    ReadComponent(Stream(InFullForm("  object Button1: TWidget\n"
+                                    "    Caption = #1055'x'\n"
+                                    "    Sides = [lyRows, LYCOLUMNS]\n"
+                                    "    OnClick = nil\n"
+                                    "    Items = (#1055 'b')\n"
+                                    "  end\n")),
                   form, classes);
     EXPECT_EQ(form.Button1->Caption, "\xD0\x9Fx");
     EXPECT_EQ(form.Button1->Sides, (TSet<TLayout>{TLayout::lyRows, TLayout::lyColumns}));
@@ -598,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderTest, AChildsClassIsFoundThroughTheFormsFieldsBeforeTheRegistry) {
     const TClassRegistry none;
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TWIDGET\n  end\n  object Box1: TBox\n  end\n")), form,
+    ReadComponent(Stream(InFullForm("  object Button1: TWIDGET\n  end\n  object Box1: TBox\n  end\n")), form,
                   none);
     ASSERT_NE(form.Button1, nullptr);
     EXPECT_EQ(&form.Button1->ClassInfo(), &TWidget::StaticClass());
@@ -624,33 +635,34 @@ TEST_F(ReaderTest, AChildsClassIsFoundThroughTheFormsFieldsBeforeTheRegistry) {
         classes.Register(TTestForm::StaticClass());
         return classes;
     }();
-    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  object Box1: TBox\n  end\n")), formOnly));
+    EXPECT_NO_THROW(
+        CheckFormDescription(ParseFormText(InFullForm("  object Box1: TBox\n  end\n")), formOnly));
     EXPECT_THROW(CheckFormDescription(ParseFormText(InForm("  object TGauge\n  end\n")), formOnly),
                  EClassNotFound);
 }
 
 TEST_F(ReaderTest, TheCheckAcceptsANameGivenOnceInEachObject) {
     classes.Register(TTestForm::StaticClass());
-    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  Left = 1\n"
-                                                              "  object Button1: TWidget\n"
-                                                              "    Left = 1\n"
-                                                              "    Spacing.Gap = 1\n"
-                                                              "    Spacing.Layout = lyRows\n"
-                                                              "  end\n"
-                                                              "  object Button2: TWidget\n"
-                                                              "    Left = 1\n"
-                                                              "  end\n")),
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InFullForm("  Left = 1\n"
+                                                                  "  object Button1: TWidget\n"
+                                                                  "    Left = 1\n"
+                                                                  "    Spacing.Gap = 1\n"
+                                                                  "    Spacing.Layout = lyRows\n"
+                                                                  "  end\n"
+                                                                  "  object Button2: TWidget\n"
+                                                                  "    Left = 1\n"
+                                                                  "  end\n")),
                                          classes));
 }
 
 // A child needs no name, and then no field; one inside it neither.
 TEST_F(ReaderTest, TheCheckAcceptsUnnamedChildren) {
     classes.Register(TTestForm::StaticClass());
-    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  object TBox\n"
-                                                              "    object TWidget\n"
-                                                              "      Left = 1\n"
-                                                              "    end\n"
-                                                              "  end\n")),
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InFullForm("  object TBox\n"
+                                                                  "    object TWidget\n"
+                                                                  "      Left = 1\n"
+                                                                  "    end\n"
+                                                                  "  end\n")),
                                          classes));
 }
 
@@ -673,7 +685,7 @@ TEST_F(ReaderTest, ARepeatInATreeFromAStreamNamesTheOffsets) {
 // Only the check looks for repeats; reading a stream at run time takes the last.
 TEST_F(ReaderTest, ReadingTakesTheLastOfARepeatedProperty) {
     TTestForm form;
-    ReadComponent(Stream(InForm(Widget("    Caption = 'a'\n    Caption = 'b'"))), form, classes);
+    ReadComponent(Stream(InFullForm(Widget("    Caption = 'a'\n    Caption = 'b'"))), form, classes);
     EXPECT_EQ(form.Button1->Caption, "b");
 }
 
@@ -713,7 +725,8 @@ TEST_F(ReaderTest, AnErrorOfLoadedAboutAValuePointsAtIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Properties);
-        const std::string text = InForm(std::string("  object Gauge1: TGauge\n") + c.Properties + "  end\n");
+        const std::string text =
+            InFullForm(std::string("  object Gauge1: TGauge\n") + c.Properties + "  end\n");
         TTestForm form;
         try {
             ReadComponent(ParseFormText(text, "test.form"), form, classes, c.FileName);
@@ -729,7 +742,7 @@ TEST_F(ReaderTest, AnErrorOfLoadedAboutAValuePointsAtIt) {
 // A stream is not kept to look back into: the component is the place.
 TEST_F(ReaderTest, AnErrorOfLoadedAboutAValueReadFromAStreamNamesTheComponent) {
     const std::vector<std::byte> stream =
-        Stream(InForm("  object Gauge1: TGauge\n    Position = 101\n  end\n"));
+        Stream(InFullForm("  object Gauge1: TGauge\n    Position = 101\n  end\n"));
     const std::size_t offset = ReadFormStream(stream).Children[0].Offset;
     TTestForm form;
     try {
@@ -760,8 +773,143 @@ TEST_F(ReaderTest, FieldOfWrongClassIsRejected) {
 
 TEST_F(ReaderTest, FieldOfBaseClassAcceptsDerived) {
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TFancyWidget\n  end\n")), form, classes);
+    ReadComponent(Stream(InFullForm("  object Button1: TFancyWidget\n  end\n")), form, classes);
     EXPECT_EQ(form.Button1->ClassName(), "TFancyWidget");
+}
+
+// ---- Every field filled ---------------------------------------------------------
+
+// The test form's fields and one of its own; its Box1 takes the place of the
+// base's, which no name reaches then.
+class TDerivedForm : public Published<TDerivedForm, TTestForm> {
+public:
+    static ClassTable Table();
+
+    TGauge* Gauge1 = nullptr;
+    TBox* Box1 = nullptr;
+};
+
+ClassTable TDerivedForm::Table() {
+    return {.Name = "TDerivedForm",
+            .Fields = {Field("Gauge1", &TDerivedForm::Gauge1), Field("Box1", &TDerivedForm::Box1)}};
+}
+
+// Owns the roots a test makes by class name.
+class TOwner : public TComponent {};
+
+struct UnfilledFieldCase {
+    const char* Name;
+    const char* RootClass;
+    const char* Children;
+    const char* What;
+};
+
+void PrintTo(const UnfilledFieldCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnfilledFieldTest : public ReaderTest, public ::testing::WithParamInterface<UnfilledFieldCase> {
+protected:
+    UnfilledFieldTest() { classes.Register({&TTestForm::StaticClass(), &TDerivedForm::StaticClass()}); }
+
+    std::string Text() const {
+        return std::string("object Form1: ") + GetParam().RootClass + "\n" + GetParam().Children + "end\n";
+    }
+    // A fresh root of the case's class, owned by `owner`.
+    TComponent& NewRoot(TComponent& owner) const {
+        return classes.Find(GetParam().RootClass)->Create()(owner);
+    }
+};
+
+// Reading at run time, the build's check and a preview that runs the
+// handlers all refuse it, at the root, before any Loaded could use a null
+// field.
+TEST_P(UnfilledFieldTest, IsRefusedAtTheRootByEveryRead) {
+    const std::string what = GetParam().What;
+    const std::vector<std::byte> stream = Stream(Text());
+    const std::string atRoot = "test.form:1:1: error: " + what + " (in Form1)";
+    const std::function<void(TComponent & owner)> reads[] = {
+        [&](TComponent& owner) { ReadComponent(stream, NewRoot(owner), classes); },
+        [&](TComponent& owner) {
+            ReadComponent(ParseFormText(Text(), "test.form"), NewRoot(owner), classes, "test.form");
+        },
+        [&](TComponent&) { CheckFormDescription(ParseFormText(Text(), "test.form"), classes, "test.form"); },
+    };
+    const std::string expected[] = {
+        what + " (in Form1, at byte offset " + std::to_string(ReadFormStream(stream).Offset) + ")", atRoot,
+        atRoot};
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        SCOPED_TRACE(i);
+        TOwner owner;
+        try {
+            reads[i](owner);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), expected[i]);
+        }
+        for (std::size_t j = 0; j < owner.ComponentCount(); ++j)
+            EXPECT_FALSE(owner.Components(j).Loading());
+    }
+    EXPECT_THAT(events, ::testing::IsEmpty()) << "Loaded was called";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnfilledFieldTest,
+    ::testing::Values(
+        UnfilledFieldCase{"OneField", "TTestForm",
+                          "  object Button1: TWidget\n  end\n  object Button2: TWidget\n  end\n",
+                          "class TTestForm has a published field Box1 (a TBox) that no object of the "
+                          "description fills"},
+        UnfilledFieldCase{"TwoFields", "TTestForm", "  object Box1: TBox\n  end\n",
+                          "class TTestForm has published fields Button2 (a TWidget) and Button1 (a TWidget) "
+                          "that no object of the description fills"},
+        UnfilledFieldCase{"NoChildren", "TTestForm", "",
+                          "class TTestForm has published fields Button2 (a TWidget), Box1 (a TBox) and "
+                          "Button1 (a TWidget) that no object of the description fills"},
+        UnfilledFieldCase{
+            "ABaseClassesField", "TDerivedForm",
+            "  object Button1: TWidget\n  end\n  object Box1: TBox\n  end\n"
+            "  object Gauge1: TGauge\n  end\n",
+            "class TDerivedForm has a published field Button2 (a TWidget) that no object of the "
+            "description fills"},
+        UnfilledFieldCase{"TheClassesOwnField", "TDerivedForm",
+                          "  object Button1: TWidget\n  end\n  object Box1: TBox\n  end\n"
+                          "  object Button2: TWidget\n  end\n",
+                          "class TDerivedForm has a published field Gauge1 (a TGauge) that no object of the "
+                          "description fills"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReaderTest, AFieldIsFilledByTheObjectOfItsNameAtAnyDepthInAnyCase) {
+    classes.Register(TDerivedForm::StaticClass());
+    const std::string text =
+        "object Form1: TDerivedForm\n"
+        "  object BUTTON1: TWidget\n  end\n"
+        "  object Box1: TBox\n    object button2: TFancyWidget\n    end\n"
+        "    object Gauge1: TGauge\n    end\n  end\n"
+        "end\n";
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(text), classes));
+    TDerivedForm form;
+    ReadComponent(Stream(text), form, classes);
+    EXPECT_EQ(form.Button1->Name(), "BUTTON1");
+    EXPECT_EQ(form.Button2->Name(), "button2");
+    ASSERT_NE(form.Box1, nullptr);
+    EXPECT_EQ(form.Gauge1->Name(), "Gauge1");
+    EXPECT_EQ(form.TTestForm::Box1, nullptr) << "the base's Box1 is out of reach";
+}
+
+// A preview binds stand-ins in place of the handlers, which are what use the
+// fields: a description still being written shows without its objects.
+TEST_F(ReaderTest, StandInHandlersLeaveFieldsUnfilled) {
+    std::vector<std::string> bound;
+    const HandlerBinder standIns = [&](const MethodInfo& method, TComponent&) -> TNotifyEvent {
+        return [&bound, name = std::string(method.Name)](TObject*) { bound.push_back(name); };
+    };
+    TTestForm form;
+    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click")), "test.form"), form, classes,
+                  "test.form", standIns);
+    EXPECT_EQ(form.Button2, nullptr);
+    EXPECT_EQ(form.Box1, nullptr);
+    form.Button1->OnClick(form.Button1);
+    EXPECT_THAT(bound, ElementsAre("Button1Click"));
+    EXPECT_THAT(form.Clicks, ::testing::IsEmpty());
 }
 
 TEST_F(ReaderTest, WrongRootClassIsRejected) {
@@ -861,7 +1009,7 @@ TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
 
 TEST_F(ReaderTest, AnErrorInLoadedNamesTheObjectAndLeavesNothingLoading) {
     TTestForm form;
-    const std::string text = InForm(
+    const std::string text = InFullForm(
         "  object Button1: TWidget\n  end\n"
         "  object Box1: TBox\n    object Inner: TWidget\n      FailInLoaded = True\n    end\n  end\n");
     const std::vector<std::byte> stream = Stream(text);
@@ -874,7 +1022,7 @@ TEST_F(ReaderTest, AnErrorInLoadedNamesTheObjectAndLeavesNothingLoading) {
                   "not ready (in Form1.Box1.Inner, at byte offset " + std::to_string(offset) + ")");
     }
     EXPECT_FALSE(form.Loading());
-    ASSERT_EQ(form.ComponentCount(), 3u);
+    ASSERT_EQ(form.ComponentCount(), 4u);
     for (std::size_t i = 0; i < form.ComponentCount(); ++i)
         EXPECT_FALSE(form.Components(i).Loading()) << form.Components(i).Name();
 }
