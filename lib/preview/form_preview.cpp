@@ -62,8 +62,8 @@ FormPreview::FormPreview(const TClassRegistry& classes, Options options, std::os
     : classes_(classes), options_(std::move(options)), messages_(messages) {
     fileName_ = options_.File.string();
     if (!options_.RunHandlers)
-        bindHandler_ = [this](const MethodInfo& method, TComponent&) -> TNotifyEvent {
-            return [this, name = std::string(method.Name)](TObject*) { messages_ << name << std::endl; };
+        bindHandler_ = [this](std::string_view handler) -> TNotifyEvent {
+            return [this, name = std::string(handler)](TObject*) { messages_ << name << std::endl; };
         };
 }
 

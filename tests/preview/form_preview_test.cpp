@@ -249,6 +249,24 @@ TEST_F(FormPreviewTest, AFirstReadThatFailsShowsTheErrorUntilTheTextReads) {
     EXPECT_EQ(preview.Form()->Left(), 350);
 }
 
+// A form before its code: a plain TForm, with handlers that no class declares.
+TEST_F(FormPreviewTest, APlainFormShowsWithHandlersThatNoClassDeclares) {
+    const std::string plain = preview_edits::AsPlainForm(ProgramDescription);
+    WriteFile(folder_.File(), plain);
+    FormPreview& preview = Open();
+    EXPECT_EQ(preview.Error(), "");
+    EXPECT_EQ(&preview.Form()->ClassInfo(), &TForm::StaticClass());
+    Shown("Enabled=false").Click();
+    Shown("Red").Click();
+    EXPECT_EQ(messages_.str(), "Button1Click\nGroupClick\n");
+
+    // The program's handlers cannot run where its class is not.
+    preview_.reset();
+    Open(/*runHandlers=*/true);
+    EXPECT_THAT(preview_->Error(),
+                HasSubstr("unit1.form:16:5: error: class TForm has no published method \"Button1Click\""));
+}
+
 // ---- The watcher -------------------------------------------------------------
 
 // Counts the watcher's calls, and waits for them with a bound.

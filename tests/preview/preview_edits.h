@@ -55,6 +55,18 @@ inline std::string WithThirdButton(const std::string& description) {
            "    Caption = 'Third'\n  end\nend\n";
 }
 
+// The radio group bound to a handler of its own, which no class declares.
+inline constexpr const char* GroupHandler = "GroupClick";
+inline std::string WithGroupHandler(const std::string& description) {
+    return Replaced(description, "    TabOrder = 1\n", "    TabOrder = 1\n    OnClick = GroupClick\n");
+}
+
+// The form before its code: a plain TForm, whose class declares none of the
+// handlers, and the group bound to one that no class declares.
+inline std::string AsPlainForm(const std::string& description) {
+    return WithGroupHandler(Replaced(description, "object Form1: TForm1", "object Form1: TForm"));
+}
+
 // A value missing after Button1's "Width =", at ErrorPlace.
 inline std::string WithSyntaxError(const std::string& description) {
     return Replaced(description, "Width = 115", "Width = = 115");
