@@ -293,6 +293,19 @@ TEST_F(FormPreviewTest, AFirstReadThatFailsShowsTheErrorUntilTheTextReads) {
     EXPECT_EQ(preview.Form()->Left(), 350);
 }
 
+// A file that goes for a moment, as some editors save, shows the error
+// until it is back; the same text then shows as it did.
+TEST_F(FormPreviewTest, AMissingFileShowsItsErrorUntilTheSameTextIsBack) {
+    FormPreview& preview = Open();
+    fs::remove(folder_.File());
+    preview.Reload();
+    EXPECT_THAT(preview.Error(), HasSubstr("cannot open for reading"));
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre(HasSubstr("cannot open for reading")));
+    Save(ProgramDescription);
+    EXPECT_EQ(preview.Error(), "");
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Form1"));
+}
+
 // A form before its code: a plain TForm, with handlers that no class declares.
 TEST_F(FormPreviewTest, APlainFormShowsWithHandlersThatNoClassDeclares) {
     const std::string plain = preview_edits::AsPlainForm(ProgramDescription);
