@@ -24,9 +24,11 @@ namespace cl {
 // leaves the window as it was, with the error in its caption.
 //
 // By default no handler runs: an event bound to a handler writes the
-// handler's name on `messages`. With RunHandlers the root class's own
-// methods are bound, and every published field of the root class must then
-// be bound too, since the handlers use them.
+// handler's name on `messages`, whether or not the root class declares it
+// yet, so a form can be previewed before its code. With RunHandlers the
+// root class's own methods are bound, so each handler must be one of them,
+// and every published field of the root class must then be bound too,
+// since the handlers use them.
 class FormPreview {
 public:
     struct Options {
