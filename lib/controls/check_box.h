@@ -19,6 +19,7 @@ public:
     void SetChecked(bool value);
     // The user's toggle: turns the mark over, then raises OnClick.
     void Click() override;
+    std::string_view UserStateProperty() const override { return "Checked"; }
 
 protected:
     WidgetKind Kind() const override { return CheckBoxKind; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/focus_scope.h"
@@ -93,6 +94,12 @@ public:
     // than a cross cast for the lookups each change of focus or parent makes.
     virtual FocusScope* AsFocusScope() { return nullptr; }
     const FocusScope* AsFocusScope() const { return const_cast<TControl*>(this)->AsFocusScope(); }
+
+    // The published property that holds what the user sets by working this
+    // control (a radio group's choice, a check box's mark), or empty for a
+    // control without such state. Written from code, as a description
+    // writes it, it raises no event. A preview keeps it across a reload.
+    virtual std::string_view UserStateProperty() const { return {}; }
 
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }

@@ -60,6 +60,7 @@ public:
 
     TControl* FocusTarget() override;
     bool ChildrenAreTabStops() const override { return false; }
+    std::string_view UserStateProperty() const override { return "ItemIndex"; }
     void Loaded() override;
 
 protected:

@@ -524,6 +524,7 @@ private:
             case PropertyType::Event: {
                 if (value.Is<FormNil>()) return TNotifyEvent();
                 if (!value.IsIdent()) WrongType(property, "the identifier of a handler or nil");
+                if (root_ && bindHandler_ && *bindHandler_) return (*bindHandler_)(value.Ident());
                 const MethodInfo* method = rootClass_.FindMethod(value.Ident());
                 if (!method || !method->Bind)
                     Fail<EPropertyError>("class " + std::string(rootClass_.Name()) +
@@ -531,8 +532,7 @@ private:
                                              MethodSuggestion(value.Ident()),
                                          property);
                 if (!root_) return TNotifyEvent();
-                return bindHandler_ && *bindHandler_ ? (*bindHandler_)(*method, *root_)
-                                                     : method->Bind(*root_);
+                return method->Bind(*root_);
             }
             case PropertyType::Object:
                 break;

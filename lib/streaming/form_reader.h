@@ -30,7 +30,8 @@ namespace cl {
 //  - EClassNotFound for a class name that `classes` does not hold;
 //  - EPropertyError for an unknown property, a value of the wrong type, an
 //    integer out of range, an unknown enumeration or set member name, or a
-//    handler that the root's class lacks (nil leaves an event unassigned);
+//    handler that the root's class lacks, unless `bindHandler` makes it
+//    (nil leaves an event unassigned);
 //  - EReadError for a root of another class, a field of another class than
 //    the child's, a duplicate name, or a published field that no object of
 //    the description fills (at the root, naming each such field and its
@@ -54,12 +55,13 @@ namespace cl {
 // "file:line:col: error: what (...)" as those of CheckFormDescription do.
 //
 // `bindHandler`, when given, makes the event that a handler's name sets, in
-// place of the root's method bound to the root: the name is checked against
-// the root's class all the same. A preview binds stand-ins with it. Since
-// the root's own handlers then never run, its fields may stay unfilled, as
-// in a description still being written; the root's Loaded still runs, so a
-// caller whose root class uses its fields there must see to them itself.
-using HandlerBinder = std::function<TNotifyEvent(const MethodInfo& method, TComponent& root)>;
+// place of the root's method bound to the root, whether or not the root's
+// class has that method yet: a preview binds stand-ins with it, for
+// handlers not written yet too. Since the root's own handlers then never
+// run, its fields may stay unfilled, as in a description still being
+// written; the root's Loaded still runs, so a caller whose root class uses
+// its fields there must see to them itself.
+using HandlerBinder = std::function<TNotifyEvent(std::string_view handler)>;
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
                    std::string_view fileName = {}, const HandlerBinder& bindHandler = {});

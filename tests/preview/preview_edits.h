@@ -55,6 +55,36 @@ inline std::string WithThirdButton(const std::string& description) {
            "    Caption = 'Third'\n  end\nend\n";
 }
 
+// The form's own property `name`, a number, set to `value`.
+inline std::string WithFormNumber(std::string description, const std::string& name, int value) {
+    const std::string key = "\n  " + name + " = ";
+    const std::size_t start = description.find(key);
+    if (start == std::string::npos) throw std::invalid_argument("the form has no " + name);
+    const std::size_t at = start + key.size();
+    return description.replace(at, description.find('\n', at) - at, std::to_string(value));
+}
+
+// The form's size, its client area's, set to `width` x `height`.
+inline std::string WithClientSize(std::string description, int width, int height) {
+    for (const char* name : {"Width", "ClientWidth"})
+        description = WithFormNumber(description, name, width);
+    for (const char* name : {"Height", "ClientHeight"})
+        description = WithFormNumber(description, name, height);
+    return description;
+}
+
+// The radio group bound to a handler of its own, which no class declares.
+inline constexpr const char* GroupHandler = "GroupClick";
+inline std::string WithGroupHandler(const std::string& description) {
+    return Replaced(description, "    TabOrder = 1\n", "    TabOrder = 1\n    OnClick = GroupClick\n");
+}
+
+// The form before its code: a plain TForm, whose class declares none of the
+// handlers, and the group bound to one that no class declares.
+inline std::string AsPlainForm(const std::string& description) {
+    return WithGroupHandler(Replaced(description, "object Form1: TForm1", "object Form1: TForm"));
+}
+
 // A value missing after Button1's "Width =", at ErrorPlace.
 inline std::string WithSyntaxError(const std::string& description) {
     return Replaced(description, "Width = 115", "Width = = 115");

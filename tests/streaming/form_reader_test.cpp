@@ -899,8 +899,8 @@ TEST_F(ReaderTest, AFieldIsFilledByTheObjectOfItsNameAtAnyDepthInAnyCase) {
 // fields: a description still being written shows without its objects.
 TEST_F(ReaderTest, StandInHandlersLeaveFieldsUnfilled) {
     std::vector<std::string> bound;
-    const HandlerBinder standIns = [&](const MethodInfo& method, TComponent&) -> TNotifyEvent {
-        return [&bound, name = std::string(method.Name)](TObject*) { bound.push_back(name); };
+    const HandlerBinder standIns = [&](std::string_view handler) -> TNotifyEvent {
+        return [&bound, name = std::string(handler)](TObject*) { bound.push_back(name); };
     };
     TTestForm form;
     ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click")), "test.form"), form, classes,
