@@ -124,9 +124,9 @@ FormObject FormPreview::Parse(const std::string& content) const {
 TForm& FormPreview::Build(const FormObject& description, TComponent& holder) {
     const TClassInfo* formClass = classes_.Find(description.ClassName);
     if (!formClass || !formClass->InheritsFrom(TForm::StaticClass()) || !formClass->Create())
-        throw EClassNotFound(detail::FormErrorMessage(
+        throw detail::FormError<EClassNotFound>(
             "class " + description.ClassName + " is not a form class of the library or the program",
-            {.File = fileName_, .Position = description.Position()}));
+            {.File = fileName_, .Position = description.Position()});
     // A form class is one that the factory makes as a form.
     auto& form = static_cast<TForm&>(formClass->Create()(holder));
     // With the program's own handlers the reader refuses a field left

@@ -232,8 +232,8 @@ private:
         std::string path;
         for (const Level& level : levels_)
             detail::AppendToObjectPath(path, level.Object.ClassName, level.Object.Name);
-        throw E(detail::FormErrorMessage(
-            what, {.File = fileName_, .Path = path, .Property = property, .Position = at}));
+        throw detail::FormError<E>(what,
+                                   {.File = fileName_, .Path = path, .Property = property, .Position = at});
     }
     template <class E>
     [[noreturn]] void Fail(const std::string& what, const PropertyRef& property) const {
@@ -588,10 +588,9 @@ void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TC
 void CheckFormDescription(const FormObject& form, const TClassRegistry& classes, std::string_view fileName) {
     const TClassInfo* rootClass = classes.Find(form.ClassName);
     if (!rootClass)
-        throw EClassNotFound(
-            detail::FormErrorMessage("class " + form.ClassName + " is not registered" +
-                                         FormBinder::ClassSuggestion(classes, form.ClassName),
-                                     {.File = fileName, .Position = form.Position()}));
+        throw detail::FormError<EClassNotFound>("class " + form.ClassName + " is not registered" +
+                                                    FormBinder::ClassSuggestion(classes, form.ClassName),
+                                                {.File = fileName, .Position = form.Position()});
     FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) { binder.Replay(form); });
 }
 

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -208,20 +211,31 @@ protected:
         return WriteFormStream(ParseFormText(text, "test.form"));
     }
 
-    // Reads `text` into a fresh form, expecting an error of type E; returns its message.
+    // What an error said, and where it said it lies.
+    struct Rejection {
+        std::string Message;
+        ErrorPlace Place;
+    };
+
+    // Reads `text` into a fresh form, expecting an error of type E.
     template <class E>
-    std::string ReadError(std::string_view text) {
+    Rejection ReadRejection(std::string_view text) {
         TTestForm form;
         try {
             ReadComponent(Stream(text), form, classes);
         } catch (const E& error) {
-            return error.Message();
+            EXPECT_TRUE(error.Place()) << "no place given: " << error.Message();
+            return {error.Message(), error.Place().value_or(ErrorPlace{})};
         } catch (const Exception& error) {
             ADD_FAILURE() << "wrong kind of error: " << error.Message();
             return {};
         }
         ADD_FAILURE() << "accepted";
         return {};
+    }
+    template <class E>
+    std::string ReadError(std::string_view text) {
+        return ReadRejection<E>(text).Message;
     }
 
     TClassRegistry classes;
@@ -397,10 +411,21 @@ TEST_F(ReaderTest, ErrorsOfATreeFromTextNameTheLineAndColumn) {
 
 struct ReadErrorCase {
     const char* Name;
-    std::string Body;   // the children of Form1: TTestForm, or its properties
-    const char* What;   // part of the message
-    const char* Where;  // part of the message
+    std::string Body;      // the children of Form1: TTestForm, or its properties
+    const char* What;      // part of the message
+    const char* Path;      // where the error lies: the object
+    const char* Property;  // and its property
 };
+
+// The place of the one property line in a case's body: below the root's
+// line, at its first non-blank character.
+std::pair<std::uint32_t, std::uint32_t> PropertyLine(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    const std::size_t lineStart = body.rfind('\n', equals) + 1;  // npos + 1 is 0
+    const auto line =
+        std::uint32_t(2 + std::count(body.begin(), body.begin() + std::ptrdiff_t(lineStart), '\n'));
+    return {line, std::uint32_t(body.find_first_not_of(' ', lineStart) - lineStart + 1)};
+}
 
 void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -408,10 +433,15 @@ class PropertyErrorTest : public ReaderTest, public ::testing::WithParamInterfac
 
 TEST_P(PropertyErrorTest, IsRejected) {
     const ReadErrorCase& c = GetParam();
-    std::string message = ReadError<EPropertyError>(InForm(c.Body));
+    const auto [message, place] = ReadRejection<EPropertyError>(InForm(c.Body));
     EXPECT_THAT(message, HasSubstr(c.What));
-    EXPECT_THAT(message, HasSubstr(c.Where));
-    EXPECT_THAT(message, HasSubstr("at byte offset "));
+    EXPECT_EQ(place.Path, c.Path);
+    EXPECT_EQ(place.Property, c.Property);
+    // A stream knows offsets only: the property's own.
+    const FormObject tree = ReadFormStream(Stream(InForm(c.Body)));
+    const FormObject& owner = tree.Children.empty() ? tree : tree.Children[0];
+    EXPECT_EQ(place.Line, 0u);
+    EXPECT_EQ(place.Offset, owner.Properties.at(0).Offset);
 }
 
 // The check that the form compiler makes finds the same, but for what
@@ -424,10 +454,15 @@ TEST_P(PropertyErrorTest, IsFoundByTheCheck) {
         CheckFormDescription(ParseFormText(InForm(c.Body), "test.form"), classes, "test.form");
         FAIL() << "accepted";
     } catch (const EPropertyError& error) {
-        EXPECT_THAT(error.Message(), StartsWith("test.form:"));
-        EXPECT_THAT(error.Message(), HasSubstr(": error: "));
         EXPECT_THAT(error.Message(), HasSubstr(c.What));
-        EXPECT_THAT(error.Message(), HasSubstr(c.Where));
+        ASSERT_TRUE(error.Place());
+        const auto [line, column] = PropertyLine(c.Body);
+        EXPECT_EQ(*error.Place(), (ErrorPlace{.File = "test.form",
+                                              .Path = c.Path,
+                                              .Property = c.Property,
+                                              .Line = line,
+                                              .Column = column,
+                                              .Offset = error.Place()->Offset}));
     }
 }
 
@@ -440,56 +475,59 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PropertyErrorTest,
     ::testing::Values(
         ReadErrorCase{"UnknownProperty", Widget("    Colour = 1"), "class TWidget has no property Colour",
-                      "in Form1.Button1, property Colour"},
+                      "Form1.Button1", "Colour"},
         ReadErrorCase{"MisspeltProperty", Widget("    Captoin = 'x'"),
-                      "class TWidget has no property Captoin; did you mean Caption? (",
-                      "in Form1.Button1, property Captoin"},
-        ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
+                      "class TWidget has no property Captoin; did you mean Caption? (", "Form1.Button1",
+                      "Captoin"},
+        ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "Form1", "Top"},
         ReadErrorCase{"UnknownNestedHead", Widget("    Margins.Gap = 1"), "has no property Margins",
-                      "property Margins.Gap"},
+                      "Form1.Button1", "Margins.Gap"},
         ReadErrorCase{"UnknownNestedMember", Widget("    Spacing.Width = 1"),
-                      "class TSpacing has no property Width", "property Spacing.Width"},
-        ReadErrorCase{"DotsIntoNonObject", Widget("    Left.Gap = 1"), "has no members", "property Left.Gap"},
-        ReadErrorCase{"ObjectSetWhole", Widget("    Spacing = 1"), "only its members", "property Spacing"},
+                      "class TSpacing has no property Width", "Form1.Button1", "Spacing.Width"},
+        ReadErrorCase{"DotsIntoNonObject", Widget("    Left.Gap = 1"), "has no members", "Form1.Button1",
+                      "Left.Gap"},
+        ReadErrorCase{"ObjectSetWhole", Widget("    Spacing = 1"), "only its members", "Form1.Button1",
+                      "Spacing"},
         ReadErrorCase{"IntegerFromString", Widget("    Left = '1'"), "needs an integer, not a string",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"IntegerOutOfRange", Widget("    Left = 2147483648"), "out of the 32-bit integer range",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"IntegerBelowRange", Widget("    Left = -2147483649"),
-                      "out of the 32-bit integer range", "Left"},
+                      "out of the 32-bit integer range", "Form1.Button1", "Left"},
         ReadErrorCase{"BooleanFromInteger", Widget("    Enabled = 1"), "needs a boolean, not an integer",
-                      "Enabled"},
+                      "Form1.Button1", "Enabled"},
         ReadErrorCase{"StringFromIdent", Widget("    Caption = Hello"), "needs a string, not an identifier",
-                      "Caption"},
+                      "Form1.Button1", "Caption"},
         ReadErrorCase{"StringListFromString", Widget("    Items = 'Blue'"),
-                      "needs a list of strings, not a string", "Items"},
+                      "needs a list of strings, not a string", "Form1.Button1", "Items"},
         ReadErrorCase{"StringListWithInteger", Widget("    Items = ('Blue' 2)"), "the list holds an integer",
-                      "Items"},
+                      "Form1.Button1", "Items"},
         ReadErrorCase{"EnumFromInteger", Widget("    Spacing.Layout = 1"),
-                      "needs an identifier, not an integer", "Spacing.Layout"},
+                      "needs an identifier, not an integer", "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"UnknownEnumName", Widget("    Spacing.Layout = lyDiagonal"),
                       "lyDiagonal is not one of the property's values (lyNone, lyRows, lyColumns)",
-                      "Spacing.Layout"},
+                      "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"EventFromString", Widget("    OnClick = 'Button1Click'"),
-                      "needs the identifier of a handler", "OnClick"},
+                      "needs the identifier of a handler", "Form1.Button1", "OnClick"},
         ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
-                      "class TTestForm has no published method \"Button9Click\"",
-                      "in Form1.Button1, property OnClick"},
+                      "class TTestForm has no published method \"Button9Click\"", "Form1.Button1", "OnClick"},
         ReadErrorCase{"IntegerFromFloat", Widget("    Left = 1.5"), "needs an integer, not an extended float",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"StringFromDate", Widget("    Caption = 1.5d"), "needs a string, not a date",
-                      "Caption"},
-        ReadErrorCase{"BooleanFromNil", Widget("    Enabled = nil"), "needs a boolean, not nil", "Enabled"},
+                      "Form1.Button1", "Caption"},
+        ReadErrorCase{"BooleanFromNil", Widget("    Enabled = nil"), "needs a boolean, not nil",
+                      "Form1.Button1", "Enabled"},
         ReadErrorCase{"SetFromIdent", Widget("    Sides = lyRows"), "needs a set, not an identifier",
-                      "Sides"},
+                      "Form1.Button1", "Sides"},
         ReadErrorCase{"UnknownSetMember", Widget("    Sides = [lyRows, lyUp]"),
-                      "lyUp is not one of the set's members (lyNone, lyRows, lyColumns)", "property Sides"},
+                      "lyUp is not one of the set's members (lyNone, lyRows, lyColumns)", "Form1.Button1",
+                      "Sides"},
         ReadErrorCase{"EventFromInteger", Widget("    OnClick = 1"), "the identifier of a handler or nil",
-                      "OnClick"},
+                      "Form1.Button1", "OnClick"},
         ReadErrorCase{"StringListFromCollection", Widget("    Items = <>"),
-                      "needs a list of strings, not a collection", "Items"},
-        ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative",
-                      "property Strict"}),
+                      "needs a list of strings, not a collection", "Form1.Button1", "Items"},
+        ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative", "Form1.Button1",
+                      "Strict"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct CheckErrorCase {
