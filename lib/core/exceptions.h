@@ -95,7 +95,7 @@ private:
 
 // A failure of the system under a widget set, as a window it cannot
 // create. The message carries the system's own text; its error code (a
-// Win32 DWORD, 0 where the system gives none) stays for telling
+// DWORD on Windows, 0 where the system gives none) stays for telling
 // failures apart.
 class EWidgetSetError : public Exception {
 public:
