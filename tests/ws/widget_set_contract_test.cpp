@@ -19,8 +19,8 @@
 #include "runtime/process_services.h"
 #include "wait_until.h"
 #include "widget_set_driver.h"
-#include "ws/check_box_widget.h"
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
+#include "ws/widget_kinds.h"
 
 namespace contract {
 namespace {
@@ -29,6 +29,7 @@ using cl::NativeWidget;
 using cl::NavigationKey;
 using cl::Rect;
 using cl::WidgetKind;
+namespace kinds = cl::kinds;
 using Capabilities = cl::WidgetSetCapabilities;
 using Capability = bool Capabilities::*;
 
@@ -98,15 +99,14 @@ protected:
         spec.Parent = parent;
         spec.Bounds = bounds;
         spec.Text = text;
-        spec.TabStop =
-            kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton || kind == cl::CheckBoxKind;
+        spec.TabStop = kind == kinds::PushButton || kind == kinds::RadioButton || kind == kinds::CheckBox;
         spec.Listener = listener;
         return Widgets().CreateWidget(spec);
     }
 
     // The check mark of a widget that must have one.
     static cl::CheckableWidget& Mark(NativeWidget& widget) {
-        cl::CheckableWidget* mark = widget.Checkable();
+        cl::CheckableWidget* mark = widget.As<cl::CheckableWidget>();
         if (!mark) throw std::logic_error("the widget has no check mark");
         return *mark;
     }
@@ -147,15 +147,15 @@ private:
 // Each kind the library's controls need is made, and only a radio button
 // and a check box have a check mark the library sets.
 TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyWhereItHasOne) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240}, "Form");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240}, "Form");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->Checkable(), nullptr);
+    EXPECT_EQ(form->As<cl::CheckableWidget>(), nullptr);
     const struct {
         WidgetKind Kind;
         bool HasCheckMark;
     } kinds[] = {
-        {WidgetKind::PushButton, false}, {WidgetKind::GroupBox, false}, {WidgetKind::RadioButton, true},
-        {cl::CheckBoxKind, true},        {cl::LabelKind, false},
+        {kinds::PushButton, false}, {kinds::GroupBox, false}, {kinds::RadioButton, true},
+        {kinds::CheckBox, true},    {kinds::Label, false},
     };
     for (const auto& [kind, hasCheckMark] : kinds) {
         SCOPED_TRACE(kind.Name);
@@ -163,12 +163,12 @@ TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyWhereItH
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(Driver().IsChildOf(*control, *form));
         EXPECT_EQ(Driver().Text(*control), kind.Name);
-        EXPECT_EQ(control->Checkable() != nullptr, hasCheckMark);
+        EXPECT_EQ(control->As<cl::CheckableWidget>() != nullptr, hasCheckMark);
     }
 }
 
 TEST_F(WidgetSetContract, AKindTheWidgetSetLacksIsAnErrorNamingItAndTheWidgetSet) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
     for (NativeWidget* parent : {static_cast<NativeWidget*>(nullptr), form.get()}) {
         SCOPED_TRACE(parent ? "a control" : "a form");
         try {
@@ -184,7 +184,7 @@ TEST_F(WidgetSetContract, AKindTheWidgetSetLacksIsAnErrorNamingItAndTheWidgetSet
 }
 
 TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 120, 300, 200}, "Probe");
+    auto form = Make(kinds::Form, nullptr, {100, 120, 300, 200}, "Probe");
     EXPECT_EQ(Driver().Text(*form), "Probe");
     for (const Rect bounds : {Rect{100, 120, 300, 200}, Rect{40, 60, 250, 180}}) {
         form->SetBounds(bounds);
@@ -198,10 +198,10 @@ TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
 }
 
 TEST_F(WidgetSetContract, ControlsSitWhereTheLibraryPutsThemWithTheirText) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {16, 176, 115, 25}, "Enabled=false");
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {16, 176, 115, 25}, "Enabled=false");
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     EXPECT_EQ(Driver().Placement(*button), (Rect{16, 176, 115, 25}));
     EXPECT_EQ(Driver().Placement(*choice), (Rect{8, 20, 100, 20}));
     EXPECT_TRUE(Driver().IsChildOf(*choice, *group));
@@ -215,8 +215,8 @@ TEST_F(WidgetSetContract, ControlsSitWhereTheLibraryPutsThemWithTheirText) {
 }
 
 TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
     const Rect client = group->ClientRect();
     const cl::Size caption = group->PreferredSize();
     EXPECT_GT(client.Left, 0);
@@ -227,9 +227,8 @@ TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
 }
 
 TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    for (WidgetKind kind :
-         {WidgetKind::PushButton, WidgetKind::RadioButton, cl::CheckBoxKind, cl::LabelKind}) {
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    for (WidgetKind kind : {kinds::PushButton, kinds::RadioButton, kinds::CheckBox, kinds::Label}) {
         SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {0, 0, 10, 10}, "Red");
         const cl::Size shortText = control->PreferredSize();
@@ -244,8 +243,8 @@ TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
 
 TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     Driver().Click(*button);
     ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
@@ -267,9 +266,9 @@ TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
 // goes to the window it lies in.
 TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
     Recorder onForm, onGroup, onChoice;
-    auto form = Make(WidgetKind::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
+    auto form = Make(kinds::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
     Show({form.get(), group.get(), choice.get()});
     Settle();
 
@@ -295,10 +294,10 @@ TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
 
 TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     Recorder blueEvents, redEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto blue = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
-    auto red = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto blue = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
+    auto red = Make(kinds::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
     Show({form.get(), group.get(), blue.get(), red.get()});
     // The library checks nothing on a new choice, which must start unchecked.
     EXPECT_FALSE(Driver().Checked(*blue));
@@ -328,8 +327,8 @@ TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
 // Space, is reported and turns nothing over.
 TEST_F(WidgetSetContract, ACheckBoxIsCheckedOnlyByTheLibrary) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(kinds::CheckBox, form.get(), {10, 10, 200, 24}, "Upper case", &events);
     Show({form.get(), box.get()});
     EXPECT_FALSE(Driver().Checked(*box));
 
@@ -353,8 +352,8 @@ TEST_F(WidgetSetContract, ACheckBoxIsCheckedOnlyByTheLibrary) {
 TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
     if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(kinds::CheckBox, form.get(), {10, 10, 200, 24}, "Upper case", &events);
     Show({form.get(), box.get()});
     box->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*box); }));
@@ -369,9 +368,9 @@ TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
 // A click on a label is one on the form it lies in, and moves no focus.
 TEST_F(WidgetSetContract, ALabelTakesNoInputOfItsOwn) {
     Recorder onForm, onLabel, onButton;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &onForm);
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Go", &onButton);
-    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Chosen: Blue", &onLabel);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &onForm);
+    auto button = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Go", &onButton);
+    auto label = Make(kinds::Label, form.get(), {10, 10, 200, 20}, "Chosen: Blue", &onLabel);
     Show({form.get(), button.get(), label.get()});
     button->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
@@ -391,10 +390,10 @@ TEST_F(WidgetSetContract, ALabelTakesNoInputOfItsOwn) {
 }
 
 TEST_F(WidgetSetContract, ALabelsTextSitsWhereTheLibraryAlignsIt) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto label = Make(kinds::Label, form.get(), {10, 10, 200, 20}, "Blue");
     EXPECT_EQ(Driver().Alignment(*label), cl::TextAlignment::Left);
-    auto& aligned = dynamic_cast<cl::AlignedTextWidget&>(*label);
+    auto& aligned = *label->As<cl::AlignedTextWidget>();
     for (const cl::TextAlignment alignment :
          {cl::TextAlignment::Right, cl::TextAlignment::Center, cl::TextAlignment::Left}) {
         aligned.SetTextAlignment(alignment);
@@ -403,9 +402,9 @@ TEST_F(WidgetSetContract, ALabelsTextSitsWhereTheLibraryAlignsIt) {
 }
 
 TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirState) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
     Mark(*choice).SetChecked(true);
     group->SetEnabled(false);
     EXPECT_FALSE(Driver().TakesInput(*group));
@@ -416,16 +415,16 @@ TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirStat
     EXPECT_TRUE(Driver().Checked(*choice));
 
     // A control created disabled takes no input until enabled.
-    cl::WidgetSpec spec{WidgetKind::PushButton, form.get(), {10, 150, 80, 25}, "Off", false};
+    cl::WidgetSpec spec{kinds::PushButton, form.get(), {10, 150, 80, 25}, "Off", false};
     auto off = Widgets().CreateWidget(spec);
     EXPECT_FALSE(Driver().TakesInput(*off));
 }
 
 TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
     Recorder firstEvents, secondEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First", &firstEvents);
-    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second", &secondEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "First", &firstEvents);
+    auto second = Make(kinds::PushButton, form.get(), {120, 10, 100, 25}, "Second", &secondEvents);
     Show({form.get(), first.get(), second.get()});
 
     first->SetFocus();
@@ -451,9 +450,9 @@ TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
 // and then gives it to the form, so there the second half cannot tell
 // whether the widget set asked for the disabled control.)
 TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTakesIt) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First");
-    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "First");
+    auto second = Make(kinds::PushButton, form.get(), {120, 10, 100, 25}, "Second");
     Show({form.get(), first.get(), second.get()});
     first->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*first); }));
@@ -474,10 +473,10 @@ TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTake
 // A preferred size holds the text as the control draws it: a longer text
 // grows it by as much as the text grows in the control's own font.
 TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
     constexpr std::string_view Short = "Red", Long = "Red, and a good deal more WWW";
-    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox,
-                            cl::CheckBoxKind, cl::LabelKind}) {
+    for (WidgetKind kind :
+         {kinds::PushButton, kinds::RadioButton, kinds::GroupBox, kinds::CheckBox, kinds::Label}) {
         SCOPED_TRACE(kind.Name);
         auto control = Make(kind, form.get(), {0, 0, 10, 10}, Short);
         const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, Short);
@@ -494,11 +493,11 @@ TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
 
 TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves) {
     Recorder events, otherEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 40, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &events);
-    auto other = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &otherEvents);
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Next");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {10, 40, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &events);
+    auto other = Make(kinds::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &otherEvents);
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Next");
     Show({form.get(), group.get(), choice.get(), other.get(), button.get()});
     choice->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*choice); }));
@@ -522,8 +521,8 @@ TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves)
 TEST_F(WidgetSetContract, OtherKeysAreNoNavigationKeys) {
     if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     button->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
@@ -535,10 +534,10 @@ TEST_F(WidgetSetContract, OtherKeysAreNoNavigationKeys) {
 }
 
 TEST_F(WidgetSetContract, SiblingsFollowTheOrderTheLibraryGives) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto a = Make(WidgetKind::PushButton, form.get(), {10, 10, 80, 25}, "A");
-    auto b = Make(WidgetKind::PushButton, form.get(), {10, 40, 80, 25}, "B");
-    auto c = Make(WidgetKind::PushButton, form.get(), {10, 70, 80, 25}, "C");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto a = Make(kinds::PushButton, form.get(), {10, 10, 80, 25}, "A");
+    auto b = Make(kinds::PushButton, form.get(), {10, 40, 80, 25}, "B");
+    auto c = Make(kinds::PushButton, form.get(), {10, 70, 80, 25}, "C");
     c->PlaceAfter(nullptr);
     a->PlaceAfter(c.get());
     b->PlaceAfter(a.get());
@@ -572,7 +571,7 @@ TEST_F(WidgetSetContract, TheErrorBoxHasTheErrorIconAndOkAndCancel) {
 
 TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
     Show({form.get()});
     Driver().RequestClose(*form);
     ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
@@ -585,9 +584,9 @@ TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
 TEST_F(WidgetSetContract, NativeWindowsEndWithTheirOwnersOrTheirParents) {
     if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     Show({form.get(), group.get(), choice.get()});
     Driver().RequestClose(*form);
     ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
@@ -602,7 +601,7 @@ TEST_F(WidgetSetContract, NativeWindowsEndWithTheirOwnersOrTheirParents) {
 
 TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
     Show({form.get()});
     events.Resizes.clear();
     Driver().ResizeByUser(*form, {400, 300});
@@ -616,8 +615,8 @@ TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
 TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
     Recorder events;
     events.ThrowOnClick = true;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     for (const bool waiting : {true, false}) {
         SCOPED_TRACE(waiting ? "HandleMessage" : "ProcessMessages");
@@ -670,9 +669,9 @@ TEST_F(WidgetSetContract, ATaskPostedFromAnotherThreadRunsOnTheLoopsThread) {
 // As a handler that frees a control or closes a form may do.
 TEST_F(WidgetSetContract, AListenerMayDestroyTheWidgetWhoseClickItHandles) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
-    auto other = Make(WidgetKind::PushButton, form.get(), {10, 50, 100, 25}, "Stay");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto other = Make(kinds::PushButton, form.get(), {10, 50, 100, 25}, "Stay");
     Show({form.get(), button.get(), other.get()});
     events.OnClick = [&] { button.reset(); };
     Driver().Click(*button);
@@ -694,10 +693,10 @@ auto Heard(const Recorder& events) {
 // destroyed widget hears anything more.
 TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     Recorder formEvents, stayEvents, groupEvents, choiceEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &formEvents);
-    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay", &stayEvents);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group", &groupEvents);
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue", &choiceEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &formEvents);
+    auto stay = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Stay", &stayEvents);
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group", &groupEvents);
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue", &choiceEvents);
     Show({form.get(), stay.get(), group.get(), choice.get()});
     stay->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
@@ -747,10 +746,10 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
 // bring no window back and take no focus.
 TEST_F(WidgetSetContract, AnOrphansWindowStaysGone) {
     if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe");
-    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay");
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe");
+    auto stay = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Stay");
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     Show({form.get(), stay.get(), group.get(), choice.get()});
     stay->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
@@ -778,7 +777,7 @@ TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
     const std::string notAPicture(64, 'x');
     const cl::IconImage damaged{
         .Width = 16, .Height = 16, .BitCount = 32, .Bytes = std::as_bytes(std::span(notAPicture))};
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto form = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_FALSE(Widgets().SetApplicationIcon(std::span(&damaged, 1)));
     EXPECT_FALSE(Driver().ShowsIcon(*form));
 }
@@ -786,11 +785,11 @@ TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
 // Forms made before the icon was loaded take it, as do those made after.
 TEST_F(WidgetSetContract, FormsShowTheApplicationIcon) {
     if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
-    auto before = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto before = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_FALSE(Driver().ShowsIcon(*before)) << "a form shows an icon before there is one";
     // As the application hands it over: the images of the test binary's own icon.
     ASSERT_TRUE(Widgets().SetApplicationIcon(cl::CurrentProcessServices().FindIconGroup("MAINICON")));
-    auto after = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto after = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_TRUE(Driver().ShowsIcon(*before));
     EXPECT_TRUE(Driver().ShowsIcon(*after));
 }

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
 #include "ws/widget_set.h"
 
 namespace contract {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ws/widget_set.h"
@@ -31,6 +32,8 @@ public:
     void SetFocus() override;
     void PlaceAfter(NativeWidget* previous) override;
 
+    // The class of this widget, which tests read as a native widget's class.
+    virtual std::string_view Class() const = 0;
     HeadlessWidget* Parent() const { return parent_; }
     // In sibling order, first to last.
     std::vector<HeadlessWidget*> Children() const;
@@ -88,6 +91,7 @@ class HeadlessWidgetSet : public WidgetSet {
 public:
     void Initialize() override { initialized_ = true; }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    std::vector<WidgetKind> Kinds() const override;
     void HandleMessage() override;
     void ProcessMessages() override;
     // Queued behind the events that tests queue.
