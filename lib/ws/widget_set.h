@@ -31,9 +31,9 @@ struct WidgetKind {
 // Keys that move the focus; the library, not the widget set, decides where.
 enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
 
-// What a native widget reports back to the control that owns it. What only
-// one kind reports it asks the listener for as a facet of its own
-// (core/facets.h), which a control offers.
+// What a native widget reports back to the control that owns it: what any
+// kind of widget reports. What only one kind reports it asks the listener
+// for as a facet of its own (core/facets.h), which a control offers.
 class WidgetListener : public Faceted {
 public:
     // A click on the widget: a button, or the own area of a form or a group
@@ -45,8 +45,14 @@ public:
     virtual void NativeResized(Rect /*bounds*/) {}
     virtual void NativeFocusChanged(bool /*focused*/) {}
     // A navigation key pressed while this widget has the focus; true when
-    // the library handled it.
+    // the library handled it. One it leaves goes to the widget only if the
+    // widget uses the key itself (the arrows in a text box); a widget set
+    // never moves the focus on it.
     virtual bool NativeNavigationKey(NavigationKey /*key*/) { return false; }
+    // The user changed the text of the widget; `text` is all of it now.
+    virtual void NativeTextEdited(std::string_view /*text*/) {}
+    // The user selected the item at `index` of the widget's items, or none (-1).
+    virtual void NativeSelectionChanged(int /*index*/) {}
 
 protected:
     ~WidgetListener() = default;

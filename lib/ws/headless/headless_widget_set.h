@@ -43,8 +43,12 @@ public:
     // Enabled here and in every parent, as a native window system decides input.
     bool TakesInput() const;
     bool Visible() const { return visible_; }
-    // The check mark of a checkable widget; the others never show one.
+    // What only some kinds show: a check mark, a text the user edits, a
+    // list of items and the one selected. The others show none.
     virtual bool Checked() const { return false; }
+    virtual std::string EditedText() const { return {}; }
+    virtual std::vector<std::string> Items() const { return {}; }
+    virtual int Selection() const { return -1; }
     bool Focused() const;
 
     // A user's mouse click on this widget. A widget that takes no input
@@ -63,6 +67,8 @@ protected:
     void ReportClick() {
         if (listener_) listener_->NativeClicked();
     }
+    // Null for a widget that reports to no one.
+    WidgetListener* Listener() const { return listener_; }
 
 private:
     friend class HeadlessWidgetSet;

@@ -18,6 +18,9 @@ protected:
         : Win32Control(widgetSet, spec, WC_BUTTONW, style) {}
 
     void* FindFacet(FacetKey key) override { return OfferFacets<CheckableWidget>(key, this); }
+    std::optional<LRESULT> Notified(UINT message, WPARAM wParam, LPARAM /*lParam*/) override {
+        return ReportButtonClick(message, wParam);
+    }
 };
 
 }  // namespace cl::win32

@@ -277,8 +277,10 @@ bool Win32WidgetSet::HandleNavigationKey(const MSG& message) {
     if (!key) return false;
     Win32Widget* widget = Find(message.hwnd);
     if (!widget || !widget->Listener()) return false;
+    // Asked first: the listener may destroy the widget.
+    const bool usedByWindow = widget->UsesKey(*key);
     try {
-        return widget->Listener()->NativeNavigationKey(*key);
+        return widget->Listener()->NativeNavigationKey(*key) || !usedByWindow;
     } catch (...) {
         StoreError(std::current_exception());
         return true;
