@@ -67,6 +67,9 @@ struct KindRow {
     // The facets it offers: a check mark the library sets, a text the library aligns.
     bool CheckMark = false, AlignedText = false;
     ClickGoes Click = ClickGoes::ToItsListener;
+    // Where the text the library sets shows: as its caption, or as the text
+    // a user edits in it (a text box's).
+    std::string (WidgetSetDriver::*ShowsText)(const NativeWidget&) const = &WidgetSetDriver::Caption;
 };
 constexpr KindRow KindRows[] = {
     {.Kind = kinds::Form, .Headless = "HeadlessForm", .Qt = "QWidget", .Win32 = "clForm"},
@@ -261,9 +264,9 @@ TEST_F(WidgetSetContract, MakesEachKindAsItsRowSays) {
         EXPECT_EQ(widget->As<cl::CheckableWidget>() != nullptr, row->CheckMark);
         EXPECT_EQ(widget->As<cl::AlignedTextWidget>() != nullptr, row->AlignedText);
 
-        EXPECT_EQ(Driver().Caption(*widget), "First");
+        EXPECT_EQ((Driver().*row->ShowsText)(*widget), "First");
         widget->SetText("Second");
-        EXPECT_EQ(Driver().Caption(*widget), "Second");
+        EXPECT_EQ((Driver().*row->ShowsText)(*widget), "Second");
         EXPECT_TRUE(Driver().TakesInput(*widget));
         widget->SetEnabled(false);
         EXPECT_FALSE(Driver().TakesInput(*widget));
