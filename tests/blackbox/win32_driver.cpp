@@ -145,9 +145,7 @@ public:
     }
     // The system's classes that hold what the user edits or picks keep it in
     // their window text and their lists; the others show their window text.
-    std::string Caption(const cl::NativeWidget& widget) const override {
-        return ClassOf(widget) == L"Edit" ? std::string() : cl::Narrow(blackbox::Text(Of(widget)));
-    }
+    std::string Caption(const cl::NativeWidget& widget) const override { return CaptionOf(Of(widget)); }
     bool TakesInput(const cl::NativeWidget& widget) const override {
         for (HWND window = Of(widget); window; window = GetParent(window))
             if (!IsWindowEnabled(window)) return false;
@@ -204,7 +202,7 @@ public:
     std::vector<std::string> ChildCaptions(const cl::NativeWidget& parent) const override {
         std::vector<std::string> captions;
         for (HWND child : blackbox::Children(Of(parent)))
-            captions.push_back(cl::Narrow(blackbox::Text(child)));
+            captions.push_back(CaptionOf(child));
         return captions;
     }
     bool ShowsIcon(const cl::NativeWidget& form) const override {
@@ -241,6 +239,9 @@ public:
 
 private:
     static std::wstring ClassOf(const cl::NativeWidget& widget) { return blackbox::ClassName(Of(widget)); }
+    static std::string CaptionOf(HWND window) {
+        return blackbox::ClassName(window) == L"Edit" ? std::string() : cl::Narrow(blackbox::Text(window));
+    }
 
     // How the system's list classes give their items.
     struct ListMessages {
