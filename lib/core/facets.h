@@ -64,7 +64,8 @@ protected:
 template <class... Facets>
 void* OfferFacets(FacetKey key, Facets*... facets) {
     void* found = nullptr;
-    ((key == FacetKey::Of<Facets>() ? (found = facets) != nullptr : false) || ...);
+    // The fold stops at the first facet whose key matches.
+    (void)((key == FacetKey::Of<Facets>() && (found = facets, true)) || ...);
     return found;
 }
 
