@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/control.h"
-#include "ws/check_box_widget.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -22,7 +22,7 @@ public:
     std::string_view UserStateProperty() const override { return "Checked"; }
 
 protected:
-    WidgetKind Kind() const override { return CheckBoxKind; }
+    WidgetKind Kind() const override { return kinds::CheckBox; }
     void WidgetCreated() override;
 
 private:

@@ -35,7 +35,7 @@ TControl::~TControl() {
         child->parent_ = nullptr;
     }
     controls_.clear();
-    if (FocusScope* scope = ParentFocusScope(); scope && scope != AsFocusScope())
+    if (FocusScope* scope = ParentFocusScope(); scope && scope != As<FocusScope>())
         scope->ControlRemoved(*this);
     DestroyHandle();
     if (parent_) std::erase(parent_->controls_, this);
@@ -138,7 +138,7 @@ void TControl::EnabledChanged() {
 void TControl::MoveFocusOutIfUnusable() {
     if (visible_ && IsEnabled()) return;
     FocusScope* scope = ParentFocusScope();
-    if (!scope || scope == AsFocusScope()) return;
+    if (!scope || scope == As<FocusScope>()) return;
     bool focusInside = false;
     for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
         focusInside = c == this;
@@ -174,7 +174,7 @@ TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
-        if (const FocusScope* scope = control->AsFocusScope()) return scope->ActiveControl() == this;
+        if (const FocusScope* scope = control->As<FocusScope>()) return scope->ActiveControl() == this;
     return false;
 }
 
@@ -232,7 +232,7 @@ std::vector<TControl*> TControl::TabList() const {
 
 FocusScope* TControl::ParentFocusScope() {
     for (TControl* control = this; control; control = control->parent_)
-        if (FocusScope* scope = control->AsFocusScope()) return scope;
+        if (FocusScope* scope = control->As<FocusScope>()) return scope;
     return nullptr;
 }
 

@@ -23,7 +23,12 @@ inline constexpr std::array<std::string_view, 4> AnchorKindNames = {"akLeft", "a
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
 // the control was asked for, and what it effectively is given its parents.
-class TControl : public Published<TControl, TComponent>, protected WidgetListener {
+//
+// It is its widget's listener; the reports are for the widget set alone, so
+// a control keeps its overrides of them protected. What it is beyond a
+// control (a focus scope, the listener of a kind's own reports) it offers
+// as facets: `control.As<FocusScope>()`.
+class TControl : public Published<TControl, TComponent>, public WidgetListener {
 public:
     ~TControl() override;
 
@@ -90,10 +95,6 @@ public:
     std::vector<TControl*> TabList() const;
     // The nearest focus scope at or above this control, or null.
     FocusScope* ParentFocusScope();
-    // This control as a focus scope, if it is one: a virtual call, cheaper
-    // than a cross cast for the lookups each change of focus or parent makes.
-    virtual FocusScope* AsFocusScope() { return nullptr; }
-    const FocusScope* AsFocusScope() const { return const_cast<TControl*>(this)->AsFocusScope(); }
 
     // The published property that holds what the user sets by working this
     // control (a radio group's choice, a check box's mark), or empty for a

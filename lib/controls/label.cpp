@@ -54,8 +54,7 @@ void TLabel::AdjustSize() {
 }
 
 void TLabel::UpdateNativeAlignment() {
-    // Set rarely, so a cross cast serves better than a query on every widget.
-    if (auto* aligned = dynamic_cast<AlignedTextWidget*>(Widget()))
+    if (auto* aligned = Widget() ? Widget()->As<AlignedTextWidget>() : nullptr)
         aligned->SetTextAlignment(NativeAlignment(alignment_));
 }
 

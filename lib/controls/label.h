@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "controls/control.h"
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -30,7 +31,7 @@ public:
     bool CanFocus() const override { return false; }
 
 protected:
-    WidgetKind Kind() const override { return LabelKind; }
+    WidgetKind Kind() const override { return kinds::Label; }
     void WidgetCreated() override;
     void CaptionChanged() override { AdjustSize(); }
 

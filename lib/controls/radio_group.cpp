@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "ws/widget_facets.h"
 
 namespace cl {
 
@@ -16,13 +17,13 @@ void TRadioButton::Click() { group_.Choose(index_); }
 void TRadioButton::SetChecked(bool checked) {
     checked_ = checked;
     if (Widget())
-        if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(checked);
+        if (auto* mark = Widget()->As<CheckableWidget>()) mark->SetChecked(checked);
 }
 
 void TRadioButton::WidgetCreated() {
     // A new widget is unchecked already.
     if (!checked_) return;
-    if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(true);
+    if (auto* mark = Widget()->As<CheckableWidget>()) mark->SetChecked(true);
 }
 
 bool TRadioButton::NativeNavigationKey(NavigationKey key) {
