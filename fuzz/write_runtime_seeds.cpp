@@ -8,7 +8,7 @@
 
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "runtime/pe_debug_info.h"
+#include "debug_info/pe_debug_info.h"
 
 namespace {
 

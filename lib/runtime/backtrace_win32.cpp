@@ -8,7 +8,7 @@
 
 #include "runtime/backtrace.h"
 #include "runtime/backtrace_frame.h"
-#include "runtime/pe_debug_info.h"
+#include "debug_info/pe_debug_info.h"
 
 namespace cl {
 

@@ -16,7 +16,7 @@
 #include "expected_status.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
-#include "runtime/test_process_services.h"
+#include "testing/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
 #include "unit1.h"

@@ -1,4 +1,4 @@
-#include "runtime/pe_file.h"
+#include "debug_info/pe_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "runtime/pe_debug_info.h"
+#include "debug_info/pe_debug_info.h"
 
 namespace cl::test {
 namespace {

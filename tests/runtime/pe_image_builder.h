@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "line_program_builder.h"
-#include "runtime/pe_file.h"
+#include "debug_info/pe_file.h"
 
 namespace cl::test {
 
