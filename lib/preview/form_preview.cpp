@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/class_info.h"
 #include "core/exceptions.h"
 #include "streaming/binary_format.h"
 #include "streaming/form_error.h"
@@ -24,6 +25,20 @@ void ForEachObject(const FormObject& object, Visit&& visit) {
     visit(object);
     for (const FormObject& child : object.Children)
         ForEachObject(child, visit);
+}
+
+// The first field of `formClass` or its bases that no object of
+// `description` fills, or empty when every one is.
+std::string FirstUnfilledField(const TClassInfo& formClass, const FormObject& description) {
+    for (const TClassInfo* cls = &formClass; cls; cls = cls->Parent())
+        for (const FieldInfo& field : cls->Fields()) {
+            bool filled = false;
+            ForEachObject(description, [&](const FormObject& object) {
+                filled = filled || (&object != &description && SameText(object.Name, field.Name));
+            });
+            if (!filled) return std::string(field.Name);
+        }
+    return {};
 }
 
 // A caption is one line.
@@ -127,6 +142,21 @@ TForm& FormPreview::Build(const FormObject& description, TComponent& holder) {
         throw detail::FormError<EClassNotFound>(
             "class " + description.ClassName + " is not a form class of the library or the program",
             {.File = fileName_, .Position = description.Position()});
+    // With stand-ins for the handlers a description may leave a field of
+    // its class unfilled, as one written before its code; but the class's
+    // own code, its Loaded, would still reach through the null field. Such
+    // a description shows as a plain form, without that code.
+    if (!options_.RunHandlers) {
+        if (const std::string unfilled = FirstUnfilledField(*formClass, description); !unfilled.empty()) {
+            messages_ << "the code of " << description.ClassName << " is left out: no object fills its field "
+                      << unfilled << std::endl;
+            FormObject plain = description;
+            plain.ClassName = TForm::StaticClass().Name();
+            auto& form = static_cast<TForm&>(TForm::StaticClass().Create()(holder));
+            ReadComponent(plain, form, classes_, fileName_, bindHandler_);
+            return form;
+        }
+    }
     // A form class is one that the factory makes as a form.
     auto& form = static_cast<TForm&>(formClass->Create()(holder));
     // With the program's own handlers the reader refuses a field left

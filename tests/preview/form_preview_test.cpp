@@ -36,6 +36,19 @@ namespace fs = std::filesystem;
 
 const std::string ProgramDescription = FileText(fs::path(CL_SOURCE_DIR) / "src" / "unit1.form");
 
+// A form class whose own code, not only its handlers, uses a field.
+class TLoadedForm : public Published<TLoadedForm, TForm> {
+public:
+    TRadioGroup* Group = nullptr;
+    static ClassTable Table() {
+        return {.Name = "TLoadedForm", .Fields = {Field("Group", &TLoadedForm::Group)}};
+    }
+    void Loaded() override {
+        TForm::Loaded();
+        Group->SetItemIndex(0);
+    }
+};
+
 // A folder of its own with a copy of the program's description, and the
 // headless widget set in place.
 class Folder {
@@ -65,7 +78,7 @@ class FormPreviewTest : public ::testing::Test {
 protected:
     FormPreviewTest() {
         RegisterLibraryClasses(classes_);
-        classes_.Register(TForm1::StaticClass());
+        classes_.Register({&TForm1::StaticClass(), &TLoadedForm::StaticClass()});
         auto set = std::make_unique<HeadlessWidgetSet>();
         widgets_ = set.get();
         SetWidgetSet(std::move(set));
@@ -143,6 +156,29 @@ TEST_F(FormPreviewTest, RunHandlersRefusesADescriptionThatLeavesAFieldNull) {
     Open();
     EXPECT_TRUE(preview_->Error().empty()) << preview_->Error();
     EXPECT_NE(preview_->Form()->FindComponent("Group7"), nullptr);
+}
+
+// Stand-ins keep the handlers from a null field, but not the class's own
+// Loaded: a description without the field's object shows as a plain form.
+TEST_F(FormPreviewTest, AFormWhoseOwnCodeWouldReachANullFieldShowsWithoutThatCode) {
+    const std::string withGroup =
+        "object Form1: TLoadedForm\n"
+        "  object Group: TRadioGroup\n"
+        "    Items.Strings = ('Blue' 'Red')\n"
+        "  end\n"
+        "end\n";
+    WriteFile(folder_.File(), Replaced(withGroup, "object Group:", "object Group7:"));
+    FormPreview& preview = Open();
+    EXPECT_TRUE(preview.Error().empty()) << preview.Error();
+    ASSERT_NE(preview.Form(), nullptr);
+    EXPECT_EQ(preview.Form()->ClassInfo().Name(), "TForm");
+    EXPECT_NE(preview.Form()->FindComponent("Group7"), nullptr);
+    EXPECT_THAT(messages_.str(),
+                HasSubstr("the code of TLoadedForm is left out: no object fills its field Group"));
+    // With the object there, the class's own code runs.
+    Save(withGroup);
+    EXPECT_EQ(preview.Form()->ClassInfo().Name(), "TLoadedForm");
+    EXPECT_EQ(static_cast<TLoadedForm*>(preview.Form())->Group->ItemIndex(), 0);
 }
 
 TEST_F(FormPreviewTest, SavesAreFollowedAndAWrongTextKeepsTheWindow) {
