@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "debug_info/frame_info.h"
 #include "debug_info/dwarf_line.h"
+#include "debug_info/frame_info.h"
 #include "debug_info/pe_file.h"
 
 namespace cl::pe {

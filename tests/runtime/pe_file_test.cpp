@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "debug_info/pe_debug_info.h"
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "debug_info/pe_debug_info.h"
 
 namespace cl::test {
 namespace {

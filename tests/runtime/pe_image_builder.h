@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "line_program_builder.h"
 #include "debug_info/pe_file.h"
+#include "line_program_builder.h"
 
 namespace cl::test {
 

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "debug_info/dwarf_line.h"
+#include "debug_info/pe_file.h"
 #include "image_headers.h"
 #include "line_table_writer.h"
 #include "readable_name.h"
-#include "debug_info/dwarf_line.h"
-#include "debug_info/pe_file.h"
 
 namespace {
 
