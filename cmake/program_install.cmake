@@ -45,10 +45,6 @@ function(_cl_install_program name)
 
   # The icon the executable carries, at each of its sizes.
   get_target_property(icon ${name}_entry CL_PROGRAM_ICON)
-  if(NOT icon)
-    set(icon ${CL_DEFAULT_ICON})
-  endif()
-  get_filename_component(icon ${icon} ABSOLUTE)
   find_program(CL_PYTHON3 python3 REQUIRED)
   set(theme ${CMAKE_CURRENT_BINARY_DIR}/${name}-hicolor)
   set(script ${CL_TOOLS_DIR}/ico_to_png.py)

@@ -8,7 +8,9 @@
 #include <array>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 #include "cases_common.h"
 #include "expected_status.h"
@@ -169,6 +171,11 @@ struct Answer {
 inline constexpr Answer StartupAnswers[] = {
     {OkCaption, expected_status::FailedStartUp},
     {CancelCaption, expected_status::FailedStartUp},
+};
+
+// A start-up failure test's name: the build's, then the answer's button.
+inline constexpr auto FailureAndAnswerName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).Name) + "_" + std::string(std::get<1>(info.param).Button);
 };
 
 }  // namespace program_cases

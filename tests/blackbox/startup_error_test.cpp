@@ -36,10 +36,7 @@ TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
 INSTANTIATE_TEST_SUITE_P(Builds, StartupError,
                          ::testing::Combine(::testing::ValuesIn(StartupFailures),
                                             ::testing::ValuesIn(StartupAnswers)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).Name) + "_" +
-                                    std::string(std::get<1>(info.param).Button);
-                         });
+                         FailureAndAnswerName);
 
 }  // namespace
 }  // namespace blackbox

@@ -35,27 +35,9 @@ constexpr std::chrono::milliseconds LongSettle = 2s;
 const std::string TextBefore = "object Form1: TForm1\nend\n";
 
 // A folder of its own holding the watched file with TextBefore, removed afterwards.
-class Folder {
+class Folder : public preview_edits::TestFolder {
 public:
-    Folder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("cl-watcher-") + test->name() + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path_);
-        WriteFile(File(), TextBefore);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    fs::path Path() const { return path_; }
-    fs::path File() const { return path_ / "unit1.form"; }
-
-private:
-    fs::path path_;
+    Folder() : TestFolder("cl-watcher-", TextBefore) {}
 };
 
 // What a watcher's calls read of its file, in order, as the preview reads it.

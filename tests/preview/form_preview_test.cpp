@@ -51,27 +51,9 @@ public:
 
 // A folder of its own with a copy of the program's description, and the
 // headless widget set in place.
-class Folder {
+class Folder : public preview_edits::TestFolder {
 public:
-    Folder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("cl-preview-") + test->name() + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path_);
-        WriteFile(File(), ProgramDescription);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    fs::path Path() const { return path_; }
-    fs::path File() const { return path_ / "unit1.form"; }
-
-private:
-    fs::path path_;
+    Folder() : TestFolder("cl-preview-", ProgramDescription) {}
 };
 
 class FormPreviewTest : public ::testing::Test {

@@ -3,6 +3,9 @@
 // The edits that the black-box tests of the preview make to a copy of the
 // program's description, on both systems, and what each must show.
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +25,31 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
 }
+
+// A folder of its own for the running test, holding `unit1.form` with
+// `text`, removed afterwards.
+class TestFolder {
+public:
+    TestFolder(const std::string& prefix, const std::string& text) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                (prefix + test->name() + "-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(path_);
+        WriteFile(File(), text);
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    std::filesystem::path Path() const { return path_; }
+    std::filesystem::path File() const { return path_ / "unit1.form"; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // `text` with its first `from` replaced; the description must hold it.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
