@@ -23,7 +23,7 @@ using ::testing::Not;
 // ---- Small classes to describe ------------------------------------------------
 
 enum class TShape { shCircle, shSquare, shTriangle };
-constexpr std::array<std::string_view, 3> kShapeNames = {"shCircle", "shSquare", "shTriangle"};
+constexpr std::array<std::string_view, 3> ShapeNames = {"shCircle", "shSquare", "shTriangle"};
 
 class TInner : public Published<TInner, TPersistent> {
 public:
@@ -83,8 +83,8 @@ ClassTable TGadget::Table() {
                 Property("Title", &G::Title, &G::SetTitle),
                 Property("Lines", &G::Lines, &G::SetLines),
                 Property("NoLines", &G::NoLines, &G::SetLines),
-                Property("Shape", &G::Shape, &G::SetShape, kShapeNames),
-                Property("Sides", &G::Sides, &G::SetSides, kShapeNames),
+                Property("Shape", &G::Shape, &G::SetShape, ShapeNames),
+                Property("Sides", &G::Sides, &G::SetSides, ShapeNames),
                 Property("Secret", &G::SetSecret),
                 Property("OnClick", &G::OnClick, &G::SetOnClick),
                 Property("Inner", &G::Inner),
@@ -170,10 +170,10 @@ std::vector<std::string> RowNames(const std::vector<std::string>& section, const
     return names;
 }
 
-const TClassInfo* const kAll[] = {&TGadget::StaticClass(), &TBigGadget::StaticClass(),
-                                  &TSketch::StaticClass(), &TTestForm::StaticClass()};
+const TClassInfo* const All[] = {&TGadget::StaticClass(), &TBigGadget::StaticClass(), &TSketch::StaticClass(),
+                                 &TTestForm::StaticClass()};
 
-std::string FullReference() { return Reference({kAll[0], kAll[1], kAll[2], kAll[3]}); }
+std::string FullReference() { return Reference({All[0], All[1], All[2], All[3]}); }
 
 struct LineCase {
     const char* Class;
