@@ -100,6 +100,11 @@ std::string DefaultText(const PropertyInfo& property, TPersistent* self) {
         case PropertyType::Event:
             // A handler set by the class itself has no name a description could write.
             return std::get<TNotifyEvent>(value) ? "assigned" : Code("nil");
+        case PropertyType::Reference: {
+            // Written back by name, as a description names it.
+            const TComponent* component = std::get<TComponent*>(value);
+            return Code(component ? component->Name() : "nil");
+        }
         case PropertyType::Object:
             break;
     }
@@ -129,6 +134,9 @@ std::string TypeText(const PropertyInfo& property) {
             return "event";
         case PropertyType::Object:
             return "object" + (property.ObjectClass ? " " + std::string(property.ObjectClass().Name()) : "");
+        case PropertyType::Reference:
+            return "name of a " + (property.ObjectClass ? std::string(property.ObjectClass().Name())
+                                                        : std::string("component"));
     }
     return "";
 }
@@ -256,6 +264,8 @@ void PrintClassReference(const TClassRegistry& classes, std::ostream& out) {
            "A default is the value of a new instance, written as a description writes\n"
            "it; — marks a property that its class cannot read back. The members of a\n"
            "nested object follow it under their dotted names, as in `ChildSizing.Layout`.\n"
+           "A property of type \"name of a TControl\" names a component of the same\n"
+           "description, given before or after it, that is a TControl or derives from it.\n"
            "*Declared in* names the class that publishes a member: the class itself\n"
            "(own) or the base it inherits it from.\n";
     for (const TClassInfo* cls : classes.Classes())

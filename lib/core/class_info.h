@@ -38,7 +38,9 @@ struct MethodInfo {
     std::function<TNotifyEvent(TObject& self)> Bind;
 };
 
-enum class PropertyType { Integer, Boolean, String, Enumeration, Set, StringList, Event, Object };
+// Object is a nested persistent, whose members a description sets;
+// Reference names another component of the description, by its name.
+enum class PropertyType { Integer, Boolean, String, Enumeration, Set, StringList, Event, Object, Reference };
 
 // A set of the values of an enumeration of at most 32 values, as a mask.
 template <class E>
@@ -64,13 +66,20 @@ private:
     std::uint32_t bits_ = 0;
 };
 
-using PropertyValue = std::variant<std::int64_t, bool, std::string, std::vector<std::string>, TNotifyEvent>;
+// A value that a property takes. A type of its own rather than an alias,
+// so that the many functions made for the class tables carry a short name
+// in back-traces and in the executable's table of function names.
+struct PropertyValue
+    : std::variant<std::int64_t, bool, std::string, std::vector<std::string>, TNotifyEvent, TComponent*> {
+    using variant::variant;
+};
 
 // A published property: how the reader writes a value into an object and,
 // where the class can tell, how its current value is read back (for the
 // class reference's defaults); for an Object property, how it reaches the
-// nested persistent and what class that is. A set's value is the mask of
-// its members, an enumeration's the index of its name.
+// nested persistent and what class that is; for a Reference, the class
+// that the component it names must be of (null: none). A set's value is
+// the mask of its members, an enumeration's the index of its name.
 struct PropertyInfo {
     std::string_view Name;
     PropertyType Type;
@@ -180,6 +189,15 @@ inline constexpr bool IsSet = false;
 template <class E>
 inline constexpr bool IsSet<TSet<E>> = true;
 
+// A pointer to a component, which a description gives by its name.
+template <class V>
+concept ComponentPointer = std::is_pointer_v<V> && std::is_base_of_v<TComponent, std::remove_pointer_t<V>>;
+
+// `component` as a T, for a reference property of class T; raises
+// EInvalidCast when it is of another class.
+template <class T>
+T* ReferenceTo(TComponent* component);
+
 // The kind of property that a value of type V makes.
 template <class V>
 constexpr PropertyType PropertyTypeOf() {
@@ -197,6 +215,8 @@ constexpr PropertyType PropertyTypeOf() {
         return PropertyType::Enumeration;
     else if constexpr (IsSet<V>)
         return PropertyType::Set;
+    else if constexpr (ComponentPointer<V>)
+        return PropertyType::Reference;
     else
         static_assert(!sizeof(V), "unsupported property type");
 }
@@ -209,6 +229,8 @@ V FromPropertyValue(PropertyValue&& value) {
         return static_cast<V>(std::get<std::int64_t>(value));
     else if constexpr (IsSet<V>)
         return V::FromMask(std::uint32_t(std::get<std::int64_t>(value)));
+    else if constexpr (ComponentPointer<V>)
+        return ReferenceTo<std::remove_pointer_t<V>>(std::get<TComponent*>(value));
     else
         return std::move(std::get<V>(value));
 }
@@ -219,6 +241,8 @@ PropertyValue ToPropertyValue(const V& value) {
         return std::int64_t(value);
     else if constexpr (IsSet<V>)
         return std::int64_t(value.Mask());
+    else if constexpr (ComponentPointer<V>)
+        return PropertyValue(std::in_place_type<TComponent*>, value);
     else
         return value;
 }
@@ -226,12 +250,14 @@ PropertyValue ToPropertyValue(const V& value) {
 template <class C, class T>
 PropertyInfo MakeProperty(std::string_view name, void (C::*set)(T), std::span<const std::string_view> names) {
     using V = std::remove_cvref_t<T>;
-    return {.Name = name,
-            .Type = PropertyTypeOf<V>(),
-            .EnumNames = names,
-            .Write = [set](TPersistent& self, PropertyValue&& value) {
-                (static_cast<C&>(self).*set)(FromPropertyValue<V>(std::move(value)));
-            }};
+    PropertyInfo info{.Name = name,
+                      .Type = PropertyTypeOf<V>(),
+                      .EnumNames = names,
+                      .Write = [set](TPersistent& self, PropertyValue&& value) {
+                          (static_cast<C&>(self).*set)(FromPropertyValue<V>(std::move(value)));
+                      }};
+    if constexpr (ComponentPointer<V>) info.ObjectClass = &std::remove_pointer_t<V>::StaticClass;
+    return info;
 }
 
 template <class C, class G>

@@ -21,6 +21,9 @@ namespace cl {
 //    in stream order; gives it its name and its parent (the component that
 //    encloses it in the description), binds it to the root's published field
 //    of the same name, if there is one, and reads its properties and children;
+//  - once the whole description is read, sets each property that names a
+//    component (an identifier, or nil) to the root or the created component
+//    of that name, so that it may name one given after it;
 //  - checks that every published field of the root's class (and its bases)
 //    was so filled, since the root's handlers reach its objects through them;
 //  - calls Loaded on every component created and then on the root.
@@ -29,9 +32,11 @@ namespace cl {
 //  - EStreamError (from ReadFormStream) for bytes that break the format;
 //  - EClassNotFound for a class name that `classes` does not hold;
 //  - EPropertyError for an unknown property, a value of the wrong type, an
-//    integer out of range, an unknown enumeration or set member name, or a
+//    integer out of range, an unknown enumeration or set member name, a
 //    handler that the root's class lacks, unless `bindHandler` makes it
-//    (nil leaves an event unassigned);
+//    (nil leaves an event unassigned), or a component name that the
+//    description does not give or that names one of a class the property
+//    does not take;
 //  - EReadError for a root of another class, a field of another class than
 //    the child's, a duplicate name, or a published field that no object of
 //    the description fills (at the root, naming each such field and its

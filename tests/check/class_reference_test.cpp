@@ -43,10 +43,18 @@ ClassTable TInner::Table() {
                            Property("OnChange", &TInner::OnChange, &TInner::SetOnChange)}};
 }
 
+class TPart : public Published<TPart, TComponent> {
+public:
+    static ClassTable Table() { return {.Name = "TPart"}; }
+};
+
 // Its getters give what a new one holds; the setters need not work.
 class TGadget : public Published<TGadget, TComponent> {
 public:
-    TGadget() { ++alive; }
+    TGadget() : part_(TComponent::Create<TPart>(*this)) {
+        ++alive;
+        part_.SetName("Part1");
+    }
     ~TGadget() override { --alive; }
     static ClassTable Table();
     static inline int alive = 0;
@@ -65,11 +73,16 @@ public:
     TSet<TShape> Sides() const { return {TShape::shCircle, TShape::shTriangle}; }
     void SetSides(TSet<TShape>) {}
     void SetSecret(int) {}
+    TPart* Part() const { return &part_; }
+    void SetPart(TPart*) {}
+    TComponent* Other() const { return nullptr; }
+    void SetOther(TComponent*) {}
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent value) { onClick_ = std::move(value); }
     TInner& Inner() { return inner_; }
 
 private:
+    TPart& part_;
     TNotifyEvent onClick_;
     TInner inner_;
 };
@@ -86,6 +99,8 @@ ClassTable TGadget::Table() {
                 Property("Shape", &G::Shape, &G::SetShape, kShapeNames),
                 Property("Sides", &G::Sides, &G::SetSides, kShapeNames),
                 Property("Secret", &G::SetSecret),
+                Property("Part", &G::Part, &G::SetPart),
+                Property("Other", &G::Other, &G::SetOther),
                 Property("OnClick", &G::OnClick, &G::SetOnClick),
                 Property("Inner", &G::Inner),
             }};
@@ -193,6 +208,9 @@ TEST(ClassReference, PrintsEachKindOfMemberAndDefault) {
         {"TGadget",
          "| Sides | set of (shCircle, shSquare, shTriangle) | `[shCircle, shTriangle]` | TGadget (own) |"},
         {"TGadget", "| Secret | integer | — | TGadget (own) |"},
+        // A reference is shown by the name a description gives it.
+        {"TGadget", "| Part | name of a TPart | `Part1` | TGadget (own) |"},
+        {"TGadget", "| Other | name of a TComponent | `nil` | TGadget (own) |"},
         {"TGadget", "| Inner | object TInner |  | TGadget (own) |"},
         {"TGadget", "| Inner.Gap | integer | `4` | TGadget (own) |"},
         {"TGadget", "| OnClick | `nil` | TGadget (own) |"},
@@ -226,7 +244,7 @@ TEST(ClassReference, ListsOwnMembersFirstAndEachNameOnce) {
     // A nested object's members follow it; the redeclared Count comes first, once.
     EXPECT_THAT(RowNames(sections.at("TBigGadget"), "### Properties"),
                 ElementsAre("Count", "Active", "Title", "Lines", "NoLines", "Shape", "Sides", "Secret",
-                            "Inner", "Inner.Gap"));
+                            "Part", "Other", "Inner", "Inner.Gap"));
     EXPECT_THAT(RowNames(sections.at("TBigGadget"), "### Events"), ElementsAre("OnClick", "Inner.OnChange"));
     EXPECT_THAT(sections.at("TBigGadget"), Not(Contains("| Count | integer | `75` | TGadget |")));
 }

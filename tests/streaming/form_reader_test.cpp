@@ -67,11 +67,14 @@ public:
     }
     void SetFailInLoaded(bool value) { FailInLoaded = value; }
     void SetSides(TSet<TLayout> value) { Sides = value; }
+    void SetBuddy(TWidget* value) { Buddy = value; }
+    void SetLink(TComponent* value) { Link = value; }
     TSpacing& Spacing() { return spacing_; }
 
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
     void Loaded() override {
         Log("Loaded " + Name() + (Loading() ? " while loading" : ""));
+        BuddyWhenLoaded = Buddy;
         if (FailInLoaded) throw EInvalidOperation("not ready");
         TComponent::Loaded();
     }
@@ -84,6 +87,9 @@ public:
     TComponent* Parent = nullptr;
     bool FailInLoaded = false;
     TSet<TLayout> Sides;
+    TWidget* Buddy = nullptr;
+    TWidget* BuddyWhenLoaded = nullptr;
+    TComponent* Link = nullptr;
 
 private:
     TSpacing spacing_;
@@ -101,6 +107,8 @@ ClassTable TWidget::Table() {
                 Property("FailInLoaded", &TWidget::SetFailInLoaded),
                 Property("Spacing", &TWidget::Spacing),
                 Property("Sides", &TWidget::SetSides, kLayoutNames),
+                Property("Buddy", &TWidget::SetBuddy),
+                Property("Link", &TWidget::SetLink),
             }};
 }
 
@@ -346,6 +354,42 @@ TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     EXPECT_THAT(form.Button1->Items, ElementsAre("\xD0\x9F", "b"));
 }
 
+// A property that names a component is set once the whole description is
+// read: it may name one given after it, or the root, in any case, and the
+// last value given stands; Loaded sees them all.
+TEST_F(ReaderTest, ReferencesToComponentsAreSetOnceAllIsReadAndBeforeLoaded) {
+    classes.Register(TTestForm::StaticClass());
+    const std::string text = InFullForm(
+        "  object Button1: TWidget\n    Buddy = Loose\n    Link = FORM1\n  end\n"
+        "  object Box1: TBox\n    object Inner: TWidget\n      Buddy = button1\n      Link = Box1\n"
+        "    end\n  end\n"
+        "  object Button2: TWidget\n    Buddy = Button1\n    Buddy = nil\n  end\n"
+        "  object Loose: TWidget\n    Link = nil\n  end\n");
+    const std::function<void(TTestForm&)> reads[] = {
+        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
+        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
+    };
+    for (const auto& read : reads) {
+        TTestForm form;
+        read(form);
+        auto& inner = static_cast<TWidget&>(form.Components(2));
+        auto& loose = static_cast<TWidget&>(form.Components(4));
+        EXPECT_EQ(form.Button1->Buddy, &loose);
+        EXPECT_EQ(form.Button1->BuddyWhenLoaded, &loose);
+        EXPECT_EQ(form.Button1->Link, &form);
+        EXPECT_EQ(inner.Buddy, form.Button1);
+        EXPECT_EQ(inner.Link, form.Box1);
+        EXPECT_EQ(form.Button2->Buddy, nullptr);
+        EXPECT_EQ(loose.Link, nullptr);
+    }
+    // The check finds them as well, making nothing.
+    EXPECT_NO_THROW(CheckFormDescription(
+        ParseFormText(InForm("  object Button1: TWidget\n    Buddy = Button2\n    Link = form1\n  end\n"
+                             "  object Box1: TBox\n  end\n"
+                             "  object Button2: TWidget\n    Buddy = BUTTON1\n    Link = Box1\n  end\n")),
+        classes));
+}
+
 TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     TTestForm form;
     ReadComponent(Stream(kForm), form, classes);
@@ -527,7 +571,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"StringListFromCollection", Widget("    Items = <>"),
                       "needs a list of strings, not a collection", "Form1.Button1", "Items"},
         ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative", "Form1.Button1",
-                      "Strict"}),
+                      "Strict"},
+        ReadErrorCase{"UnknownComponent", Widget("    Buddy = Button9"),
+                      "the description has no component named Button9; did you mean Button1? (",
+                      "Form1.Button1", "Buddy"},
+        // Box1 is closer to Box9, but the property cannot take it.
+        ReadErrorCase{"MisspeltComponentOfTheClassTaken",
+                      Widget("    Buddy = Box9") + "  object Box1: TBox\n  end\n",
+                      "the description has no component named Box9 (", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentOfAnotherClass", Widget("    Buddy = Box1") + "  object Box1: TBox\n  end\n",
+                      "Box1 is a TBox, and the property needs a TWidget", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentFromString", Widget("    Buddy = 'Button1'"),
+                      "needs the name of a component or nil, not a string", "Form1.Button1", "Buddy"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct CheckErrorCase {
