@@ -360,12 +360,22 @@ private:
         return DidYouMean(suggestion);
     }
 
-    [[gnu::cold]] std::string MethodSuggestion(std::string_view name) const {
+    // Among the handlers that fit the event.
+    [[gnu::cold]] std::string MethodSuggestion(std::string_view name, const EventSignature* signature) const {
         detail::NameSuggestion suggestion(name);
         ForEachMember(rootClass_, &TClassInfo::Methods, [&](const MethodInfo& method) {
-            if (method.Bind) suggestion.Offer(method.Name);
+            if (method.Bind && method.Signature == signature) suggestion.Offer(method.Name);
         });
         return DidYouMean(suggestion, true);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void WrongSignature(const MethodInfo& method,
+                                                               const PropertyInfo& event,
+                                                               const PropertyRef& property) const {
+        Fail<EPropertyError>("handler " + Quoted(method.Name) + " takes " + SignatureText(*method.Signature) +
+                                 ", but the event passes " +
+                                 SignatureText(*event.Signature, event.ParameterNames),
+                             property);
     }
 
     [[gnu::cold]] static std::string NameSuggestionAmong(std::span<const std::string_view> names,
@@ -530,16 +540,18 @@ private:
                 return strings;
             }
             case PropertyType::Event: {
-                if (value.Is<FormNil>()) return TNotifyEvent();
+                if (value.Is<FormNil>()) return EventHandler();
                 if (!value.IsIdent()) WrongType(property, "the identifier of a handler or nil");
-                if (root_ && bindHandler_ && *bindHandler_) return (*bindHandler_)(value.Ident());
+                if (root_ && bindHandler_ && *bindHandler_)
+                    return info.Signature->StandIn((*bindHandler_)(value.Ident()));
                 const MethodInfo* method = rootClass_.FindMethod(value.Ident());
                 if (!method || !method->Bind)
                     Fail<EPropertyError>("class " + std::string(rootClass_.Name()) +
                                              " has no published method " + Quoted(value.Ident()) +
-                                             MethodSuggestion(value.Ident()),
+                                             MethodSuggestion(value.Ident(), info.Signature),
                                          property);
-                if (!root_) return TNotifyEvent();
+                if (method->Signature != info.Signature) WrongSignature(*method, info, property);
+                if (!root_) return EventHandler();
                 return method->Bind(*root_);
             }
             case PropertyType::Object:

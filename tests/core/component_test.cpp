@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/class_info.h"
@@ -163,8 +165,30 @@ TEST(ClassInfo, LookupsSearchTheBasesWithoutRegardToCase) {
 
     const MethodInfo* handler = cls.FindMethod("handler");
     ASSERT_NE(handler, nullptr);
-    handler->Bind(object)(nullptr);
+    handler->Bind(object).As<TNotifyEvent>()(nullptr);
     EXPECT_EQ(object.calls, 1);
+    EXPECT_THROW((handler->Bind(object).As<std::function<void(TObject*, bool&)>>()), EInvalidCast);
+}
+
+enum class TMouseButton { mbLeft, mbRight };
+}  // namespace
+
+template <>
+inline constexpr std::string_view cl::ParameterTypeName<TMouseButton> = "TMouseButton";
+
+namespace {
+
+// A signature is one per C++ type of handler, and says its parameters as
+// a method declares them.
+TEST(EventSignature, IsOnePerHandlerTypeAndNamesItsParameters) {
+    const EventSignature& notify = EventSignature::Of<TObject*>();
+    EXPECT_EQ(&notify, &EventSignature::Of<TObject*>());
+    EXPECT_NE(&notify, (&EventSignature::Of<TObject*, bool&>()));
+    EXPECT_EQ(SignatureText(notify), "(TObject*)");
+    constexpr std::array<std::string_view, 4> names = {"Sender", "Button", "Text", "Count"};
+    const EventSignature& mouse = EventSignature::Of<TComponent*, TMouseButton, const std::string&, int&>();
+    EXPECT_EQ(SignatureText(mouse, names),
+              "(TComponent* Sender, TMouseButton Button, const std::string& Text, int& Count)");
 }
 
 TEST(ClassRegistry, FindsRegisteredClassesByName) {

@@ -28,6 +28,10 @@ using ::testing::StartsWith;
 enum class TLayout { lyNone, lyRows, lyColumns };
 constexpr std::array<std::string_view, 3> kLayoutNames = {"lyNone", "lyRows", "lyColumns"};
 
+// An event that passes more than its Sender.
+using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+constexpr std::array<std::string_view, 2> ChangingParameters = {"Sender", "AllowChange"};
+
 class TSpacing : public Published<TSpacing, TPersistent> {
 public:
     static ClassTable Table();
@@ -62,6 +66,7 @@ public:
     void SetEnabled(bool value) { Enabled = value; }
     void SetItems(std::vector<std::string> value) { Items = std::move(value); }
     void SetOnClick(TNotifyEvent value) { OnClick = std::move(value); }
+    void SetOnChanging(TChangingEvent value) { OnChanging = std::move(value); }
     void SetStrict(int value) {
         if (value < 0) throw EInvalidOperation("Strict cannot be negative");
     }
@@ -84,6 +89,7 @@ public:
     bool Enabled = true;
     std::vector<std::string> Items;
     TNotifyEvent OnClick;
+    TChangingEvent OnChanging;
     TComponent* Parent = nullptr;
     bool FailInLoaded = false;
     TSet<TLayout> Sides;
@@ -103,6 +109,7 @@ ClassTable TWidget::Table() {
                 Property("Enabled", &TWidget::SetEnabled),
                 Property("Items", &TWidget::SetItems),
                 Property("OnClick", &TWidget::SetOnClick),
+                Property("OnChanging", &TWidget::SetOnChanging, ChangingParameters),
                 Property("Strict", &TWidget::SetStrict),
                 Property("FailInLoaded", &TWidget::SetFailInLoaded),
                 Property("Spacing", &TWidget::Spacing),
@@ -170,6 +177,10 @@ public:
     static ClassTable Table();
 
     void Button1Click(TObject* sender) { Clicks.push_back(sender); }
+    void Button1Changing(TObject* sender, bool& allowChange) {
+        Clicks.push_back(sender);
+        allowChange = false;
+    }
     void Loaded() override {
         Log("Loaded " + Name());
         TComponent::Loaded();
@@ -188,7 +199,8 @@ ClassTable TTestForm::Table() {
             .Properties = {Property("Left", &TTestForm::SetLeft)},
             .Fields = {Field("Button2", &TTestForm::Button2), Field("Box1", &TTestForm::Box1),
                        Field("Button1", &TTestForm::Button1)},
-            .Methods = {Method("Button1Click", &TTestForm::Button1Click)}};
+            .Methods = {Method("Button1Click", &TTestForm::Button1Click),
+                        Method("Button1Changing", &TTestForm::Button1Changing)}};
 }
 
 std::string InForm(std::string_view body) {
@@ -398,6 +410,18 @@ TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
 }
 
+// The handler takes what the event passes: here a flag it may clear.
+TEST_F(ReaderTest, BindsAHandlerThroughItsEventsSignature) {
+    TTestForm form;
+    ReadComponent(Stream(InFullForm("  object Button1: TWidget\n    OnChanging = Button1Changing\n  end\n")),
+                  form, classes);
+    ASSERT_TRUE(form.Button1->OnChanging);
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_FALSE(allowChange);
+    EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
+}
+
 TEST_F(ReaderTest, CallsLoadedOnceEachAfterEverythingIsRead) {
     TTestForm form;
     ReadComponent(Stream(kForm), form, classes);
@@ -553,6 +577,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"EventFromString", Widget("    OnClick = 'Button1Click'"),
                       "needs the identifier of a handler", "Form1.Button1", "OnClick"},
+        ReadErrorCase{"HandlerTakingLess", Widget("    OnChanging = Button1Click"),
+                      "handler \"Button1Click\" takes (TObject*), but the event passes (TObject* Sender, "
+                      "bool& AllowChange) (",
+                      "Form1.Button1", "OnChanging"},
+        ReadErrorCase{"HandlerTakingMore", Widget("    OnClick = Button1Changing"),
+                      "handler \"Button1Changing\" takes (TObject*, bool&), but the event passes (TObject* "
+                      "Sender) (",
+                      "Form1.Button1", "OnClick"},
         ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
                       "class TTestForm has no published method \"Button9Click\"", "Form1.Button1", "OnClick"},
         ReadErrorCase{"IntegerFromFloat", Widget("    Left = 1.5"), "needs an integer, not an extended float",
@@ -662,6 +694,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Handler", InForm(Widget("    OnClick = button1clik")),
             "test.form:3:5: error: class TTestForm has no published method \"button1clik\"; did you "
             "mean \"Button1Click\"? (in Form1.Button1, property OnClick)"},
+        CheckErrorCase{
+            "HandlerOfTheEventsParameters", InForm(Widget("    OnChanging = button1changin")),
+            "test.form:3:5: error: class TTestForm has no published method \"button1changin\"; did you "
+            "mean \"Button1Changing\"? (in Form1.Button1, property OnChanging)"},
+        // Button1Click is one edit away, but cannot handle the event.
+        CheckErrorCase{"HandlerOfOtherParametersIsNotMeant", InForm(Widget("    OnChanging = Button1Clik")),
+                       "test.form:3:5: error: class TTestForm has no published method \"Button1Clik\" "
+                       "(in Form1.Button1, property OnChanging)"},
         CheckErrorCase{"ChildClass", InForm("  object Button1: TWidgte\n  end\n"),
                        "test.form:2:3: error: class TWidgte is not registered; did you mean TWidget? "
                        "(in Form1.Button1)"},
@@ -996,12 +1036,17 @@ TEST_F(ReaderTest, StandInHandlersLeaveFieldsUnfilled) {
         return [&bound, name = std::string(handler)](TObject*) { bound.push_back(name); };
     };
     TTestForm form;
-    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click")), "test.form"), form, classes,
-                  "test.form", standIns);
+    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click\n    OnChanging = NotWrittenYet")),
+                                "test.form"),
+                  form, classes, "test.form", standIns);
     EXPECT_EQ(form.Button2, nullptr);
     EXPECT_EQ(form.Box1, nullptr);
     form.Button1->OnClick(form.Button1);
-    EXPECT_THAT(bound, ElementsAre("Button1Click"));
+    // A stand-in fits any event: it passes on the Sender alone.
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_TRUE(allowChange);
+    EXPECT_THAT(bound, ElementsAre("Button1Click", "NotWrittenYet"));
     EXPECT_THAT(form.Clicks, ::testing::IsEmpty());
 }
 
