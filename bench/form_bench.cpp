@@ -53,7 +53,7 @@ void BuildWindow(benchmark::State& state) {
     const auto bytes = Description();
     cl::TClassRegistry classes;
     classes.Register({&cl::TButton::StaticClass(), &cl::TRadioGroup::StaticClass()});
-    cl::SetWidgetSet(std::make_unique<cl::HeadlessWidgetSet>());
+    cl::SetWidgetSet(std::make_unique<cl::headless::HeadlessWidgetSet>());
     for (auto _ : state) {
         TForm1 form;
         cl::ReadComponent(bytes, form, classes);

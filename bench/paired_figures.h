@@ -34,9 +34,9 @@ inline std::string Spread(const std::vector<double>& values) {
 // One figure of a run: its name, its unit and where a run keeps it.
 template <class Run>
 struct Figure {
-    const char* name;
-    const char* unit;
-    double Run::*value;
+    const char* Name;
+    const char* Unit;
+    double Run::*Value;
 };
 
 // The table of `figures`, ours against the reference run for run.
@@ -50,11 +50,11 @@ void PrintFigures(std::span<const Figure<Run>> figures, const std::vector<Run>& 
     for (const Figure<Run>& figure : figures) {
         std::vector<double> a, b, paired;
         for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i) {
-            a.push_back(ours[i].*figure.value);
-            b.push_back(reference[i].*figure.value);
+            a.push_back(ours[i].*figure.Value);
+            b.push_back(reference[i].*figure.Value);
             paired.push_back(a.back() / b.back());
         }
-        std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.name, figure.unit, Spread(a).c_str(),
+        std::printf("| %s (%s) | %s | %s | %.2f | %.2f |\n", figure.Name, figure.Unit, Spread(a).c_str(),
                     Spread(b).c_str(), Quantile(a, 0.5) / Quantile(b, 0.5), Quantile(paired, 0.5));
     }
 }

@@ -22,11 +22,11 @@
 namespace {
 
 // The forms module's start-up registers the classes a description may name.
-cl::HeadlessWidgetSet& StartedWidgetSet() {
-    static cl::HeadlessWidgetSet& widgets = []() -> cl::HeadlessWidgetSet& {
+cl::headless::HeadlessWidgetSet& StartedWidgetSet() {
+    static cl::headless::HeadlessWidgetSet& widgets = []() -> cl::headless::HeadlessWidgetSet& {
         cl::RegisterLibraryClasses(cl::RegisteredClasses());
         cl::FormsModule.Start();
-        auto set = std::make_unique<cl::HeadlessWidgetSet>();
+        auto set = std::make_unique<cl::headless::HeadlessWidgetSet>();
         auto& created = *set;
         cl::SetWidgetSet(std::move(set));
         cl::RequireDerivedFormResource = true;
@@ -38,22 +38,22 @@ cl::HeadlessWidgetSet& StartedWidgetSet() {
 // Where the input stands in for the executable's description.
 cl::TestProcessServices services;
 
-void Collect(cl::HeadlessWidget& widget, std::vector<cl::HeadlessWidget*>& out) {
+void Collect(cl::headless::HeadlessWidget& widget, std::vector<cl::headless::HeadlessWidget*>& out) {
     out.push_back(&widget);
-    for (cl::HeadlessWidget* child : widget.Children())
+    for (cl::headless::HeadlessWidget* child : widget.Children())
         Collect(*child, out);
 }
 
 // Every widget clicked once, then Tab and the arrows from wherever the focus is.
-void UseWindow(cl::HeadlessWidgetSet& widgets) {
-    std::vector<cl::HeadlessWidget*> all;
-    for (cl::HeadlessWidget* window : widgets.TopLevel())
+void UseWindow(cl::headless::HeadlessWidgetSet& widgets) {
+    std::vector<cl::headless::HeadlessWidget*> all;
+    for (cl::headless::HeadlessWidget* window : widgets.TopLevel())
         Collect(*window, all);
-    for (cl::HeadlessWidget* widget : all)
+    for (cl::headless::HeadlessWidget* widget : all)
         widget->Click();
     using enum cl::NavigationKey;
     for (cl::NavigationKey key : {Tab, Tab, Down, Right, Up, Left, BackTab})
-        if (cl::HeadlessWidget* focused = widgets.FocusedWidget()) focused->PressKey(key);
+        if (cl::headless::HeadlessWidget* focused = widgets.FocusedWidget()) focused->PressKey(key);
 }
 
 }  // namespace

@@ -33,17 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lineStrSize = Size16(rest);
     const std::size_t strSize = Size16(rest);
     cl::dwarf::LineSections sections;
-    sections.lineStr = Take(rest, lineStrSize);
-    sections.str = Take(rest, strSize);
-    sections.line = rest;
+    sections.LineStr = Take(rest, lineStrSize);
+    sections.Str = Take(rest, strSize);
+    sections.Line = rest;
     const auto table = cl::dwarf::LineTable::Read(sections);
     // Addresses the program may have set, and the ends of the address space.
     for (std::uint64_t address : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}})
         table.Find(address);
-    for (std::size_t at = 0; at + 8 <= sections.line.size() && at < 256; ++at) {
+    for (std::size_t at = 0; at + 8 <= sections.Line.size() && at < 256; ++at) {
         std::uint64_t address = 0;
         for (std::size_t i = 0; i < 8; ++i)
-            address |= std::to_integer<std::uint64_t>(sections.line[at + i]) << (8 * i);
+            address |= std::to_integer<std::uint64_t>(sections.Line[at + i]) << (8 * i);
         table.Find(address);
         table.Find(address + 1);
     }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/backtrace_frame.h"
 #include "debug_info/pe_debug_info.h"
 #include "debug_info/pe_file.h"
+#include "runtime/backtrace_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data), size);
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint64_t> addresses;
     for (const auto& section : image->Sections())
         for (std::uint64_t offset : {0, 1, 0x10, 0x17})
-            addresses.push_back(image->ImageBase() + section.virtualAddress + offset);
+            addresses.push_back(image->ImageBase() + section.VirtualAddress + offset);
     for (const auto& function : image->FunctionSymbols())
-        addresses.push_back(function.address);
+        addresses.push_back(function.Address);
     for (const auto address : addresses)
         cl::FormatFrame(static_cast<std::uintptr_t>(address), info.Resolve(address));
     return 0;

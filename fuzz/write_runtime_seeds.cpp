@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "debug_info/pe_debug_info.h"
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "debug_info/pe_debug_info.h"
 
 namespace {
 
@@ -61,24 +61,24 @@ int main(int argc, char** argv) {
 
     Bytes lineStr, str;
     const Bytes v5 = UnitV5(lineStr, dirs, files, SampleProgram(0x140001010));
-    const Bytes v5Str64 = UnitV5(str, dirs, files, SampleProgram(0x140002000), true, kFormStrp);
-    const Bytes v5Inline = UnitV5(str, dirs, files, SampleProgram(0x140003000), false, kFormString);
+    const Bytes v5Str64 = UnitV5(str, dirs, files, SampleProgram(0x140002000), true, FormStrp);
+    const Bytes v5Inline = UnitV5(str, dirs, files, SampleProgram(0x140003000), false, FormString);
     const Bytes v4 = UnitV4({"/proj/src"}, {{"unit1.cpp", 1}, {"form.cpp", 0}}, SampleProgram(0x140001000));
     Write(corpus / "dwarf_line" / "v4", LineInput({}, {}, v4));
     Write(corpus / "dwarf_line" / "v5_line_strp", LineInput(lineStr, {}, v5));
     Write(corpus / "dwarf_line" / "v5_units", LineInput(lineStr, str, Concat({v5Str64, v5Inline, v4})));
 
     PeImageBuilder image;
-    image.sections = {{".text", 0x1000, Bytes(0x40, std::byte{0x90})},
+    image.Sections = {{".text", 0x1000, Bytes(0x40, std::byte{0x90})},
                       {".debug_line", 0x8000, Concat({v5, v4})},
                       {".debug_line_str", 0x9000, lineStr}};
-    image.symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}},
+    image.Symbols = {{"_ZN6TForm112Button1ClickEPN2cl7TObjectE", 0x10, 1, 0x20, 2, {}},
                      {"main", 0x0, 1, 0x20, 2, {}},
                      {"static_helper", 0x30, 1, 0x20, 3, {Bytes(18)}}};
     const Bytes pe32plus = image.Build();
-    image.pe32Plus = false;
-    image.imageBase = 0x400000;
-    image.sections[1].data = v4;
+    image.Pe32Plus = false;
+    image.ImageBase = 0x400000;
+    image.Sections[1].Data = v4;
     const Bytes pe32 = image.Build();
     if (!ResolvesALine(pe32plus, 0x140001017) || !ResolvesALine(pe32, 0x140001000)) {
         std::cerr << "write_runtime_seeds: a seed image resolves no line\n";

@@ -21,4 +21,4 @@ bench/startup.sh --smoke
 # The native one likewise, on the release build that ships.
 bench/native-startup.sh --smoke --preset linux-release
 # The same for the preview's reload benchmark, on the builds above.
-bench/preview_reload.sh --smoke
+bench/preview-reload.sh --smoke

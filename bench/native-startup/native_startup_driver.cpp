@@ -48,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::string_view kCaption = "Form1";
+constexpr std::string_view Caption = "Form1";
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -154,7 +154,7 @@ private:
     }
     bool Titled(Window window) {
         char* name = nullptr;
-        const bool titled = XFetchName(display_, window, &name) && name && kCaption == name;
+        const bool titled = XFetchName(display_, window, &name) && name && Caption == name;
         if (name) XFree(name);
         return titled;
     }
@@ -207,7 +207,7 @@ bool AnotherQtProgramRuns(int pid) {
 }
 
 struct Controls {
-    Accessible form, group, blue, red, disable, enable;
+    Accessible Form, Group, Blue, Red, Disable, Enable;
 };
 
 std::optional<Controls> FindControls(int pid) {
@@ -216,15 +216,15 @@ std::optional<Controls> FindControls(int pid) {
     if (!application) return std::nullopt;
     // By its name alone: a plain Qt top-level widget tells the bus it is a
     // "filler", where ours says it is a frame.
-    if (!WaitUntil([&] { return static_cast<bool>(c.form = FindDescendant(application, kCaption)); }))
+    if (!WaitUntil([&] { return static_cast<bool>(c.Form = FindDescendant(application, Caption)); }))
         return std::nullopt;
-    c.group = FindDescendant(c.form, "Radiogroup1");
-    c.blue = FindDescendant(c.group, "Blue", ATSPI_ROLE_RADIO_BUTTON);
-    c.red = FindDescendant(c.group, "Red", ATSPI_ROLE_RADIO_BUTTON);
-    c.disable = FindDescendant(c.form, "Enabled=false", ATSPI_ROLE_PUSH_BUTTON);
-    c.enable = FindDescendant(c.form, "Enabled=true", ATSPI_ROLE_PUSH_BUTTON);
-    if (!c.group || !c.blue || !c.red || !c.disable || !c.enable) return std::nullopt;
-    if (!WaitUntil([&] { return c.blue.Has(ATSPI_STATE_SHOWING) && c.red.Has(ATSPI_STATE_SHOWING); }))
+    c.Group = FindDescendant(c.Form, "Radiogroup1");
+    c.Blue = FindDescendant(c.Group, "Blue", ATSPI_ROLE_RADIO_BUTTON);
+    c.Red = FindDescendant(c.Group, "Red", ATSPI_ROLE_RADIO_BUTTON);
+    c.Disable = FindDescendant(c.Form, "Enabled=false", ATSPI_ROLE_PUSH_BUTTON);
+    c.Enable = FindDescendant(c.Form, "Enabled=true", ATSPI_ROLE_PUSH_BUTTON);
+    if (!c.Group || !c.Blue || !c.Red || !c.Disable || !c.Enable) return std::nullopt;
+    if (!WaitUntil([&] { return c.Blue.Has(ATSPI_STATE_SHOWING) && c.Red.Has(ATSPI_STATE_SHOWING); }))
         return std::nullopt;
     return c;
 }
@@ -251,10 +251,10 @@ std::optional<double> Round(Desktop& desktop, const Controls& c, const Accessibl
     desktop.ClickAt(mark.X, mark.Y);
     if (!Shows([&] { return choice.Has(ATSPI_STATE_CHECKED); })) return std::nullopt;
     desktop.ClickAt(disable.X, disable.Y);
-    if (!Shows([&] { return !c.blue.Has(ATSPI_STATE_ENABLED) && !c.red.Has(ATSPI_STATE_ENABLED); }))
+    if (!Shows([&] { return !c.Blue.Has(ATSPI_STATE_ENABLED) && !c.Red.Has(ATSPI_STATE_ENABLED); }))
         return std::nullopt;
     desktop.ClickAt(enable.X, enable.Y);
-    if (!Shows([&] { return c.blue.Has(ATSPI_STATE_ENABLED) && c.red.Has(ATSPI_STATE_ENABLED); }))
+    if (!Shows([&] { return c.Blue.Has(ATSPI_STATE_ENABLED) && c.Red.Has(ATSPI_STATE_ENABLED); }))
         return std::nullopt;
     const auto end = Clock::now();
     if (!choice.Has(ATSPI_STATE_CHECKED)) return std::nullopt;
@@ -268,9 +268,9 @@ double Median(std::vector<double> values) {
 }
 
 struct Run {
-    double startupMs = 0, drawnMs = 0, uniqueKiB = 0, residentKiB = 0, shownUniqueKiB = 0,
-           shownResidentKiB = 0, roundMs = 0;
-    bool sharedQt = false;  // another Qt program ran when the memory was read at the map
+    double StartupMs = 0, DrawnMs = 0, UniqueKiB = 0, ResidentKiB = 0, ShownUniqueKiB = 0,
+           ShownResidentKiB = 0, RoundMs = 0;
+    bool SharedQt = false;  // another Qt program ran when the memory was read at the map
 };
 
 std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::string& path, int rounds,
@@ -284,14 +284,14 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
         return std::nullopt;
     }
     Run run;
-    run.startupMs = Milliseconds(*mapped - start);
+    run.StartupMs = Milliseconds(*mapped - start);
     const auto memory = MemoryOf(program.Id());
     if (!memory) {
         error = "cannot read the process's memory from /proc";
         return std::nullopt;
     }
-    run.uniqueKiB = memory->UniqueKiB;
-    run.residentKiB = memory->ResidentKiB;
+    run.UniqueKiB = memory->UniqueKiB;
+    run.ResidentKiB = memory->ResidentKiB;
     // Drawing that comes while the memory is read is timed when it is read, a
     // fraction of a millisecond late.
     const auto drawn = watch.WaitForDrawing(DefaultWait);
@@ -299,8 +299,8 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
         error = "the program drew nothing into its window";
         return std::nullopt;
     }
-    run.drawnMs = Milliseconds(*drawn - start);
-    run.sharedQt = AnotherQtProgramRuns(program.Id());
+    run.DrawnMs = Milliseconds(*drawn - start);
+    run.SharedQt = AnotherQtProgramRuns(program.Id());
 
     const auto controls = FindControls(program.Id());
     if (!controls) {
@@ -312,15 +312,15 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
         error = "cannot read the process's memory from /proc";
         return std::nullopt;
     }
-    run.shownUniqueKiB = shown->UniqueKiB;
-    run.shownResidentKiB = shown->ResidentKiB;
-    const Target blue = MarkOf(controls->blue.Extents()), red = MarkOf(controls->red.Extents()),
-                 disable = MiddleOf(controls->disable.Extents()),
-                 enable = MiddleOf(controls->enable.Extents());
+    run.ShownUniqueKiB = shown->UniqueKiB;
+    run.ShownResidentKiB = shown->ResidentKiB;
+    const Target blue = MarkOf(controls->Blue.Extents()), red = MarkOf(controls->Red.Extents()),
+                 disable = MiddleOf(controls->Disable.Extents()),
+                 enable = MiddleOf(controls->Enable.Extents());
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const bool pickRed = i % 2;
-        const auto time = Round(desktop, *controls, pickRed ? controls->red : controls->blue,
+        const auto time = Round(desktop, *controls, pickRed ? controls->Red : controls->Blue,
                                 pickRed ? red : blue, disable, enable);
         if (!time) {
             error = "a round did not show its choice selected, the group disabled and enabled again";
@@ -328,9 +328,9 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
         }
         times.push_back(*time);
     }
-    run.roundMs = Median(times);
+    run.RoundMs = Median(times);
 
-    const Window window = desktop.FindWindow(program.Id(), kCaption);
+    const Window window = desktop.FindWindow(program.Id(), Caption);
     desktop.CloseAndWait(program, window);
     if (program.Running()) {
         error = "the program did not end when its window was closed";
@@ -339,20 +339,20 @@ std::optional<Run> MeasureRun(MapWatch& watch, Desktop& desktop, const std::stri
     return run;
 }
 
-constexpr bench::Figure<Run> kFigures[] = {
-    {"Start-up to mapped with its caption", "ms", &Run::startupMs},
-    {"Start-up to its first drawing", "ms", &Run::drawnMs},
-    {"Unique memory (USS) then", "KiB", &Run::uniqueKiB},
-    {"Resident set (RSS) then", "KiB", &Run::residentKiB},
-    {"Unique memory (USS) once the controls show", "KiB", &Run::shownUniqueKiB},
-    {"Resident set (RSS) once the controls show", "KiB", &Run::shownResidentKiB},
-    {"Select, disable, enable round", "ms", &Run::roundMs},
+constexpr bench::Figure<Run> Figures[] = {
+    {"Start-up to mapped with its caption", "ms", &Run::StartupMs},
+    {"Start-up to its first drawing", "ms", &Run::DrawnMs},
+    {"Unique memory (USS) then", "KiB", &Run::UniqueKiB},
+    {"Resident set (RSS) then", "KiB", &Run::ResidentKiB},
+    {"Unique memory (USS) once the controls show", "KiB", &Run::ShownUniqueKiB},
+    {"Resident set (RSS) once the controls show", "KiB", &Run::ShownResidentKiB},
+    {"Select, disable, enable round", "ms", &Run::RoundMs},
 };
 
 void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
-    bench::PrintFigures<Run>(kFigures, ours, reference);
+    bench::PrintFigures<Run>(Figures, ours, reference);
     const auto shared =
-        std::ranges::count_if(ours, &Run::sharedQt) + std::ranges::count_if(reference, &Run::sharedQt);
+        std::ranges::count_if(ours, &Run::SharedQt) + std::ranges::count_if(reference, &Run::SharedQt);
     if (shared > 0)
         std::printf(
             "\nAt %td of the %zu readings at the map another Qt program ran, whose pages of the Qt libraries "
@@ -371,17 +371,17 @@ int Layout(const std::string& path) {
                      path.c_str());
         return 1;
     }
-    const ScreenRect form = controls->form.Extents();
-    std::printf("window \"%s\" at %d,%d, %dx%d\n", controls->form.Name().c_str(), form.Left, form.Top,
+    const ScreenRect form = controls->Form.Extents();
+    std::printf("window \"%s\" at %d,%d, %dx%d\n", controls->Form.Name().c_str(), form.Left, form.Top,
                 form.Width, form.Height);
     for (const Accessible* control :
-         {&controls->disable, &controls->group, &controls->blue, &controls->red, &controls->enable}) {
+         {&controls->Disable, &controls->Group, &controls->Blue, &controls->Red, &controls->Enable}) {
         const ScreenRect r = control->Extents();
         std::printf("%s \"%s\": %d,%d %dx%d%s\n", control->RoleName().c_str(), control->Name().c_str(),
                     r.Left - form.Left, r.Top - form.Top, r.Width, r.Height,
                     control->Has(ATSPI_STATE_ENABLED) ? "" : " disabled");
     }
-    const Window window = desktop.FindWindow(program.Id(), kCaption);
+    const Window window = desktop.FindWindow(program.Id(), Caption);
     std::printf("icon images:");
     for (const Desktop::Icon& icon : desktop.WindowIcons(window))
         std::printf(" %dx%d", icon.Width, icon.Height);
@@ -437,9 +437,9 @@ int main(int argc, char** argv) {
                 results[which].push_back(*measured);
                 if (raw)
                     std::fprintf(raw, "%s\t%d\t%.2f\t%.2f\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%d\n",
-                                 which ? "reference" : "ours", run, measured->startupMs, measured->drawnMs,
-                                 measured->uniqueKiB, measured->residentKiB, measured->shownUniqueKiB,
-                                 measured->shownResidentKiB, measured->roundMs, measured->sharedQt ? 1 : 0);
+                                 which ? "reference" : "ours", run, measured->StartupMs, measured->DrawnMs,
+                                 measured->UniqueKiB, measured->ResidentKiB, measured->ShownUniqueKiB,
+                                 measured->ShownResidentKiB, measured->RoundMs, measured->SharedQt ? 1 : 0);
             }
         }
         PrintSummary(results[0], results[1]);

@@ -4,8 +4,8 @@
 #include "preview_session.h"
 
 struct PreviewSession::System {
-    HANDLE process = nullptr;
-    DWORD id = 0;
+    HANDLE Process = nullptr;
+    DWORD Id = 0;
 };
 
 PreviewSession::PreviewSession(const std::string& executable, const std::filesystem::path& file)
@@ -20,19 +20,19 @@ PreviewSession::PreviewSession(const std::string& executable, const std::filesys
         throw std::runtime_error("cannot start " + executable + " (error " + std::to_string(GetLastError()) +
                                  ")");
     CloseHandle(info.hThread);
-    system_->process = info.hProcess;
-    system_->id = info.dwProcessId;
+    system_->Process = info.hProcess;
+    system_->Id = info.dwProcessId;
 }
 
 PreviewSession::~PreviewSession() {
-    TerminateProcess(system_->process, 1);
-    WaitForSingleObject(system_->process, 5000);
-    CloseHandle(system_->process);
+    TerminateProcess(system_->Process, 1);
+    WaitForSingleObject(system_->Process, 5000);
+    CloseHandle(system_->Process);
 }
 
 bool PreviewSession::Shows(const std::string& caption) {
     const std::wstring wanted = blackbox::Wide(caption);
-    for (HWND window : blackbox::VisibleTopLevelWindows(system_->id))
+    for (HWND window : blackbox::VisibleTopLevelWindows(system_->Id))
         if (blackbox::Text(window) == wanted) return true;
     return false;
 }

@@ -24,8 +24,8 @@ int IgnoreGoneWindows(Display*, XErrorEvent* error) {
 }  // namespace
 
 struct PreviewSession::System {
-    native::Desktop desktop;
-    pid_t pid = -1;
+    native::Desktop Desktop;
+    pid_t Pid = -1;
 };
 
 PreviewSession::PreviewSession(const std::string& executable, const std::filesystem::path& file)
@@ -36,16 +36,16 @@ PreviewSession::PreviewSession(const std::string& executable, const std::filesys
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawn(&system_->pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int failed = posix_spawn(&system_->Pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) throw std::runtime_error("cannot start " + program);
 }
 
 PreviewSession::~PreviewSession() {
-    kill(system_->pid, SIGKILL);
-    waitpid(system_->pid, nullptr, 0);
+    kill(system_->Pid, SIGKILL);
+    waitpid(system_->Pid, nullptr, 0);
 }
 
 bool PreviewSession::Shows(const std::string& caption) {
-    return system_->desktop.FindWindow(system_->pid, caption) != 0;
+    return system_->Desktop.FindWindow(system_->Pid, caption) != 0;
 }

@@ -3,7 +3,7 @@
 // enable the group and its choices, in the message font, with the icon and,
 // through the manifest, common controls 6.
 //
-// Built twice: with REFERENCE_CHOICES_IN_GROUP=0 the choices are the form's
+// Built twice: with CL_REFERENCE_CHOICES_IN_GROUP=0 the choices are the form's
 // own children beside the group box, as in a dialog; with 1 they are children
 // of the group box, as the program makes them, and the group box passes their
 // clicks on to the form and paints its own inside, and no more of itself than
@@ -16,19 +16,19 @@
 
 namespace {
 
-enum ControlId { kGroup = 1, kBlue, kRed, kDisable, kEnable };
+enum ControlId { Group = 1, Blue, Red, Disable, Enable };
 
-constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
-constexpr bool kChoicesInGroup = REFERENCE_CHOICES_IN_GROUP != 0;
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
+constexpr bool ChoicesInGroup = CL_REFERENCE_CHOICES_IN_GROUP != 0;
 // Places as the program lays them out (left, top, width, height); the choices' places
 // are in the group box.
-constexpr RECT kGroupPlace{50, 28, 185, 105};
-constexpr RECT kBluePlace{8, 13, 169, 45};
-constexpr RECT kRedPlace{8, 58, 169, 45};
+constexpr RECT GroupPlace{50, 28, 185, 105};
+constexpr RECT BluePlace{8, 13, 169, 45};
+constexpr RECT RedPlace{8, 58, 169, 45};
 
 struct Controls {
-    HWND group, blue, red;
+    HWND Group, Blue, Red;
 };
 Controls controls;
 WNDPROC groupButtonProc;
@@ -43,15 +43,14 @@ HWND AddButton(HWND parent, const wchar_t* text, DWORD style, int id, RECT place
 }
 
 void EnableGroup(bool enabled) {
-    for (HWND window : {controls.group, controls.blue, controls.red})
+    for (HWND window : {controls.Group, controls.Blue, controls.Red})
         EnableWindow(window, enabled);
 }
 
 // Whether `area` of the group box lies where the choices are, inside its frame.
 bool AmongTheChoices(const RECT& area) {
-    return area.left >= kBluePlace.left && area.top >= kBluePlace.top &&
-           area.right <= kBluePlace.left + kBluePlace.right &&
-           area.bottom <= kRedPlace.top + kRedPlace.bottom;
+    return area.left >= BluePlace.left && area.top >= BluePlace.top &&
+           area.right <= BluePlace.left + BluePlace.right && area.bottom <= RedPlace.top + RedPlace.bottom;
 }
 
 // The group box when it parents the choices: the button class neither passes
@@ -82,8 +81,8 @@ LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kDisable) EnableGroup(false);
-            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kEnable) EnableGroup(true);
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == Disable) EnableGroup(false);
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == Enable) EnableGroup(true);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -120,30 +119,30 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     RegisterClassExW(&windowClass);
 
     RECT frame{0, 0, 320, 240};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    HWND form = CreateWindowExW(kFormExStyle, windowClass.lpszClassName, L"Form1", kFormStyle, 350, 216,
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+    HWND form = CreateWindowExW(FormExStyle, windowClass.lpszClassName, L"Form1", FormStyle, 350, 216,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 instance, nullptr);
 
-    controls.group = AddButton(form, L"Radiogroup1", BS_GROUPBOX | (kChoicesInGroup ? WS_CLIPCHILDREN : 0),
-                               kGroup, kGroupPlace, font);
+    controls.Group = AddButton(form, L"Radiogroup1", BS_GROUPBOX | (ChoicesInGroup ? WS_CLIPCHILDREN : 0),
+                               Group, GroupPlace, font);
     HWND choicesParent = form;
-    POINT origin{kGroupPlace.left, kGroupPlace.top};
-    if (kChoicesInGroup) {
+    POINT origin{GroupPlace.left, GroupPlace.top};
+    if (ChoicesInGroup) {
         groupButtonProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(controls.group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupProc)));
-        choicesParent = controls.group;
+            SetWindowLongPtrW(controls.Group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupProc)));
+        choicesParent = controls.Group;
         origin = {0, 0};
     }
     const auto at = [origin](RECT place) {
         return RECT{origin.x + place.left, origin.y + place.top, place.right, place.bottom};
     };
-    controls.blue = AddButton(choicesParent, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kBlue,
-                              at(kBluePlace), font);
-    controls.red = AddButton(choicesParent, L"Red", BS_AUTORADIOBUTTON, kRed, at(kRedPlace), font);
-    HWND disable = AddButton(form, L"Enabled=false", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, kDisable,
+    controls.Blue = AddButton(choicesParent, L"Blue", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, Blue,
+                              at(BluePlace), font);
+    controls.Red = AddButton(choicesParent, L"Red", BS_AUTORADIOBUTTON, Red, at(RedPlace), font);
+    HWND disable = AddButton(form, L"Enabled=false", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, Disable,
                              {16, 176, 115, 25}, font);
-    AddButton(form, L"Enabled=true", BS_PUSHBUTTON | WS_TABSTOP, kEnable, {184, 176, 128, 25}, font);
+    AddButton(form, L"Enabled=true", BS_PUSHBUTTON | WS_TABSTOP, Enable, {184, 176, 128, 25}, font);
 
     ShowWindow(form, show);
     SetFocus(disable);

@@ -36,7 +36,7 @@ using namespace blackbox;
 namespace {
 
 struct Window {
-    HWND form = nullptr, group = nullptr, blue = nullptr, red = nullptr, disable = nullptr, enable = nullptr;
+    HWND Form = nullptr, Group = nullptr, Blue = nullptr, Red = nullptr, Disable = nullptr, Enable = nullptr;
 };
 
 // The window once it and both choices are visible, or nothing after the wait.
@@ -46,19 +46,19 @@ std::optional<Window> WaitForWindow(const Process& program) {
         [&] {
             for (HWND form : VisibleTopLevelWindows(program.Id())) {
                 if (Text(form) != L"Form1") continue;
-                w.form = form;
-                w.blue = FindDescendant(form, L"Blue");
-                w.red = FindDescendant(form, L"Red");
-                return w.blue && w.red && IsWindowVisible(w.blue) && IsWindowVisible(w.red);
+                w.Form = form;
+                w.Blue = FindDescendant(form, L"Blue");
+                w.Red = FindDescendant(form, L"Red");
+                return w.Blue && w.Red && IsWindowVisible(w.Blue) && IsWindowVisible(w.Red);
             }
             return false;
         },
         DefaultWait, 1ms);
     if (!shown) return std::nullopt;
-    w.group = FindDescendant(w.form, L"Radiogroup1");
-    w.disable = FindDescendant(w.form, L"Enabled=false");
-    w.enable = FindDescendant(w.form, L"Enabled=true");
-    if (!w.group || !w.disable || !w.enable) return std::nullopt;
+    w.Group = FindDescendant(w.Form, L"Radiogroup1");
+    w.Disable = FindDescendant(w.Form, L"Enabled=false");
+    w.Enable = FindDescendant(w.Form, L"Enabled=true");
+    if (!w.Group || !w.Disable || !w.Enable) return std::nullopt;
     return w;
 }
 
@@ -73,9 +73,9 @@ double Median(std::vector<double> values) {
 // Whether the window shows `choice` alone checked, and the group and both
 // choices enabled or disabled as `enabled` says: five native states.
 bool Shows(const Window& w, HWND choice, bool enabled) {
-    HWND other = choice == w.blue ? w.red : w.blue;
+    HWND other = choice == w.Blue ? w.Red : w.Blue;
     const auto is = [enabled](HWND window) { return (IsWindowEnabled(window) != FALSE) == enabled; };
-    return IsChecked(choice) && !IsChecked(other) && is(w.group) && is(w.blue) && is(w.red);
+    return IsChecked(choice) && !IsChecked(other) && is(w.Group) && is(w.Blue) && is(w.Red);
 }
 
 // One select, disable and enable round, choosing `choice`, each step checked
@@ -85,9 +85,9 @@ std::optional<double> Round(const Process& program, const Window& w, HWND choice
     // Sent messages are handled when SendMessage returns.
     SendMessageW(choice, BM_CLICK, 0, 0);
     bool done = Shows(w, choice, true);
-    SendMessageW(w.disable, BM_CLICK, 0, 0);
+    SendMessageW(w.Disable, BM_CLICK, 0, 0);
     done = Shows(w, choice, false) && done;
-    SendMessageW(w.enable, BM_CLICK, 0, 0);
+    SendMessageW(w.Enable, BM_CLICK, 0, 0);
     done = Shows(w, choice, true) && done;
     // What they left queued (paints among it) is handled once the program waits for input again.
     WaitForInputIdle(program.Handle(), 5000);
@@ -97,7 +97,7 @@ std::optional<double> Round(const Process& program, const Window& w, HWND choice
 }
 
 struct Run {
-    double startupMs = 0, privateKiB = 0, workingSetKiB = 0, roundMs = 0, roundCpuMs = 0;
+    double StartupMs = 0, PrivateKiB = 0, WorkingSetKiB = 0, RoundMs = 0, RoundCpuMs = 0;
 };
 
 // The processor time, user and kernel, that the process has taken so far.
@@ -118,7 +118,7 @@ std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string&
         return std::nullopt;
     }
     Run run;
-    run.startupMs = Milliseconds(visible - start);
+    run.StartupMs = Milliseconds(visible - start);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
     if (!GetProcessMemoryInfo(program.Handle(), &memory, sizeof(memory))) {
@@ -126,51 +126,51 @@ std::optional<Run> MeasureRun(const std::wstring& path, int rounds, std::string&
         return std::nullopt;
     }
     // Read as the soak test reads it, so that the two figures agree.
-    run.privateKiB = static_cast<double>(PrivateBytes(program.Handle())) / 1024;
-    run.workingSetKiB = static_cast<double>(memory.WorkingSetSize) / 1024;
+    run.PrivateKiB = static_cast<double>(PrivateBytes(program.Handle())) / 1024;
+    run.WorkingSetKiB = static_cast<double>(memory.WorkingSetSize) / 1024;
 
     WaitForInputIdle(program.Handle(), 5000);
     const auto cpuBefore = CpuMilliseconds(program.Handle());
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const auto time = Round(program, *window, i % 2 ? window->red : window->blue);
+        const auto time = Round(program, *window, i % 2 ? window->Red : window->Blue);
         if (!time) {
             error = "a step of a round did not leave the choice selected and the group as it should";
             return std::nullopt;
         }
         times.push_back(*time);
     }
-    run.roundMs = Median(times);
+    run.RoundMs = Median(times);
     const auto cpuAfter = CpuMilliseconds(program.Handle());
     if (!cpuBefore || !cpuAfter) {
         error = "cannot read the process's processor times";
         return std::nullopt;
     }
-    run.roundCpuMs = (*cpuAfter - *cpuBefore) / rounds;
+    run.RoundCpuMs = (*cpuAfter - *cpuBefore) / rounds;
 
-    PostMessageW(window->form, WM_CLOSE, 0, 0);
+    PostMessageW(window->Form, WM_CLOSE, 0, 0);
     program.WaitForExit(5s);
     return run;
 }
 
-constexpr bench::Figure<Run> kFigures[] = {
-    {"Start-up to visible", "ms", &Run::startupMs},
-    {"Private memory", "KiB", &Run::privateKiB},
-    {"Working set", "KiB", &Run::workingSetKiB},
-    {"Select, disable, enable round", "ms", &Run::roundMs},
+constexpr bench::Figure<Run> Figures[] = {
+    {"Start-up to visible", "ms", &Run::StartupMs},
+    {"Private memory", "KiB", &Run::PrivateKiB},
+    {"Working set", "KiB", &Run::WorkingSetKiB},
+    {"Select, disable, enable round", "ms", &Run::RoundMs},
 };
 
 // Ratios of the medians, and the median of each run's ratio to the reference run
 // next to it, which a machine whose speed drifts during the benchmark disturbs less.
 void PrintSummary(const std::vector<Run>& ours, const std::vector<Run>& reference) {
     std::printf("\n");
-    bench::PrintFigures<Run>(kFigures, ours, reference);
+    bench::PrintFigures<Run>(Figures, ours, reference);
     // The system counts processor time in clock ticks of some milliseconds, more than
     // a round takes of it: only the mean over every round of every run tells.
     const auto meanCpu = [](const std::vector<Run>& runs) {
         double sum = 0;
         for (const auto& run : runs)
-            sum += run.roundCpuMs;
+            sum += run.RoundCpuMs;
         return sum / static_cast<double>(runs.size());
     };
     const double oursCpu = meanCpu(ours), referenceCpu = meanCpu(reference);
@@ -190,15 +190,15 @@ int Layout(const std::wstring& path) {
         return 1;
     }
     RECT client{};
-    GetClientRect(window->form, &client);
+    GetClientRect(window->Form, &client);
     std::printf("form client %ldx%ld\n", client.right, client.bottom);
-    for (HWND control : {window->group, window->blue, window->red, window->disable, window->enable}) {
+    for (HWND control : {window->Group, window->Blue, window->Red, window->Disable, window->Enable}) {
         RECT r = ScreenRect(control);
         MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
         std::printf("%ls in %ls: %ld,%ld %ldx%ld\n", Text(control).c_str(), Text(GetParent(control)).c_str(),
                     r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    PostMessageW(window->form, WM_CLOSE, 0, 0);
+    PostMessageW(window->Form, WM_CLOSE, 0, 0);
     program.WaitForExit(5s);
     return 0;
 }
@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
             results[which].push_back(*measured);
             if (raw)
                 std::fprintf(raw, "%s\t%d\t%.2f\t%.0f\t%.0f\t%.2f\t%.3f\n", which ? programs[which] : "ours",
-                             run + 1, measured->startupMs, measured->privateKiB, measured->workingSetKiB,
-                             measured->roundMs, measured->roundCpuMs);
+                             run + 1, measured->StartupMs, measured->PrivateKiB, measured->WorkingSetKiB,
+                             measured->RoundMs, measured->RoundCpuMs);
         }
     }
     for (std::size_t reference = 1; reference < count; ++reference) {

@@ -51,9 +51,9 @@ std::string Code(std::string_view text) {
 // A value as a description writes it, through the text printer itself so
 // that strings are quoted exactly as there.
 std::string ValueText(FormValue value) {
-    static constexpr std::string_view kHead = "object T\n  P = ", kTail = "\nend\n";
+    static constexpr std::string_view head = "object T\n  P = ", tail = "\nend\n";
     const std::string text = PrintFormText(FormObject("T", "", {FormProperty("P", std::move(value))}));
-    return text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+    return text.substr(head.size(), text.size() - head.size() - tail.size());
 }
 
 std::string NameOf(const PropertyInfo& property, std::int64_t index) {

@@ -24,14 +24,14 @@ class FacetKey {
 public:
     template <class Facet>
     static constexpr FacetKey Of() {
-        return FacetKey(&tag<std::remove_cv_t<Facet>>);
+        return FacetKey(&Tag<std::remove_cv_t<Facet>>);
     }
     friend constexpr bool operator==(FacetKey, FacetKey) = default;
 
 private:
     // One variable per facet, whose address is the facet's name.
     template <class Facet>
-    static constexpr char tag = 0;
+    static constexpr char Tag = 0;
 
     explicit constexpr FacetKey(const void* id) : id_(id) {}
     const void* id_;

@@ -11,42 +11,42 @@ namespace {
 
 // Standard opcodes.
 enum : std::uint8_t {
-    kCopy = 1,
-    kAdvancePc,
-    kAdvanceLine,
-    kSetFile,
-    kSetColumn,
-    kNegateStmt,
-    kSetBasicBlock,
-    kConstAddPc,
-    kFixedAdvancePc,
-    kSetPrologueEnd,
-    kSetEpilogueBegin,
-    kSetIsa
+    Copy = 1,
+    AdvancePc,
+    AdvanceLine,
+    SetFile,
+    SetColumn,
+    NegateStmt,
+    SetBasicBlock,
+    ConstAddPc,
+    FixedAdvancePc,
+    SetPrologueEnd,
+    SetEpilogueBegin,
+    SetIsa
 };
 // Extended opcodes.
-enum : std::uint8_t { kEndSequence = 1, kSetAddress = 2 };
+enum : std::uint8_t { EndSequence = 1, SetAddress = 2 };
 // Content types of version 5 entry formats.
-enum : std::uint64_t { kPath = 1, kDirectoryIndex = 2 };
+enum : std::uint64_t { Path = 1, DirectoryIndex = 2 };
 // Attribute forms that can appear in version 5 entry formats.
 enum : std::uint64_t {
-    kFormBlock2 = 0x03,
-    kFormBlock4 = 0x04,
-    kFormData2 = 0x05,
-    kFormData4 = 0x06,
-    kFormData8 = 0x07,
-    kFormString = 0x08,
-    kFormBlock = 0x09,
-    kFormBlock1 = 0x0a,
-    kFormData1 = 0x0b,
-    kFormSdata = 0x0d,
-    kFormStrp = 0x0e,
-    kFormUdata = 0x0f,
-    kFormData16 = 0x1e,
-    kFormLineStrp = 0x1f
+    FormBlock2 = 0x03,
+    FormBlock4 = 0x04,
+    FormData2 = 0x05,
+    FormData4 = 0x06,
+    FormData8 = 0x07,
+    FormString = 0x08,
+    FormBlock = 0x09,
+    FormBlock1 = 0x0a,
+    FormData1 = 0x0b,
+    FormSdata = 0x0d,
+    FormStrp = 0x0e,
+    FormUdata = 0x0f,
+    FormData16 = 0x1e,
+    FormLineStrp = 0x1f
 };
 
-constexpr std::uint32_t kNoFile = UINT32_MAX;
+constexpr std::uint32_t NoFile = UINT32_MAX;
 
 bool IsAbsolute(std::string_view path) {
     return path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
@@ -61,8 +61,8 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 }
 
 struct EntryFormat {
-    std::uint64_t contentType;
-    std::uint64_t form;
+    std::uint64_t ContentType;
+    std::uint64_t Form;
 };
 
 }  // namespace
@@ -147,7 +147,7 @@ bool UnitReader::ReadHeaderV4(ByteReader& header) {
         if (dir.empty()) break;
         dirs_.emplace_back(dir);
     }
-    files_.push_back(kNoFile);  // file numbers start at 1 before version 5
+    files_.push_back(NoFile);  // file numbers start at 1 before version 5
     while (true) {
         const auto name = header.CString();
         if (!header.Ok()) return false;
@@ -168,8 +168,8 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
     const auto formatCount = header.U8();
     std::vector<EntryFormat> formats(formatCount);
     for (auto& format : formats) {
-        format.contentType = header.Uleb();
-        format.form = header.Uleb();
+        format.ContentType = header.Uleb();
+        format.Form = header.Uleb();
     }
     const auto count = header.Uleb();
     // Each entry takes at least a byte unless it has no fields, and then it names nothing.
@@ -179,10 +179,10 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
         std::uint64_t dirIndex = 0;
         for (const auto& format : formats) {
             std::uint64_t number = 0;
-            const auto text = ReadForm(header, format.form, offsetSize, &number);
-            if (format.contentType == kPath)
+            const auto text = ReadForm(header, format.Form, offsetSize, &number);
+            if (format.ContentType == Path)
                 path = text;
-            else if (format.contentType == kDirectoryIndex)
+            else if (format.ContentType == DirectoryIndex)
                 dirIndex = number;
         }
         if (!header.Ok()) return false;
@@ -197,43 +197,43 @@ bool UnitReader::ReadEntries(ByteReader& header, unsigned offsetSize, bool files
 std::string_view UnitReader::ReadForm(ByteReader& reader, std::uint64_t form, unsigned offsetSize,
                                       std::uint64_t* number) {
     switch (form) {
-        case kFormString:
+        case FormString:
             return reader.CString();
-        case kFormLineStrp:
-            return StringAt(sections_.lineStr, reader.Unsigned(offsetSize));
-        case kFormStrp:
-            return StringAt(sections_.str, reader.Unsigned(offsetSize));
-        case kFormUdata:
+        case FormLineStrp:
+            return StringAt(sections_.LineStr, reader.Unsigned(offsetSize));
+        case FormStrp:
+            return StringAt(sections_.Str, reader.Unsigned(offsetSize));
+        case FormUdata:
             *number = reader.Uleb();
             return {};
-        case kFormSdata:
+        case FormSdata:
             *number = static_cast<std::uint64_t>(reader.Sleb());
             return {};
-        case kFormData1:
+        case FormData1:
             *number = reader.U8();
             return {};
-        case kFormData2:
+        case FormData2:
             *number = reader.U16();
             return {};
-        case kFormData4:
+        case FormData4:
             *number = reader.U32();
             return {};
-        case kFormData8:
+        case FormData8:
             *number = reader.U64();
             return {};
-        case kFormData16:
+        case FormData16:
             reader.Skip(16);
             return {};
-        case kFormBlock:
+        case FormBlock:
             reader.Skip(reader.Uleb());
             return {};
-        case kFormBlock1:
+        case FormBlock1:
             reader.Skip(reader.U8());
             return {};
-        case kFormBlock2:
+        case FormBlock2:
             reader.Skip(reader.U16());
             return {};
-        case kFormBlock4:
+        case FormBlock4:
             reader.Skip(reader.U32());
             return {};
         default:
@@ -244,7 +244,7 @@ std::string_view UnitReader::ReadForm(ByteReader& reader, std::uint64_t form, un
 
 void UnitReader::AddFile(std::string_view name, std::uint64_t dirIndex) {
     if (name.empty()) {
-        files_.push_back(kNoFile);
+        files_.push_back(NoFile);
         return;
     }
     const std::string_view dir = dirIndex < dirs_.size() ? std::string_view(dirs_[dirIndex]) : "";
@@ -254,7 +254,7 @@ void UnitReader::AddFile(std::string_view name, std::uint64_t dirIndex) {
 
 void UnitReader::EmitRow(bool endSequence) {
     if (havePrevious_ && address_ > previousAddress_ && previousLine_ > 0 && previousLine_ <= UINT32_MAX &&
-        previousFile_ < files_.size() && files_[previousFile_] != kNoFile) {
+        previousFile_ < files_.size() && files_[previousFile_] != NoFile) {
         table_.ranges_.push_back(
             {previousAddress_, address_, files_[previousFile_], static_cast<std::uint32_t>(previousLine_)});
     }
@@ -290,9 +290,9 @@ bool UnitReader::RunProgram(ByteReader program) {
                 auto extended = program.Split(program.Uleb());
                 if (extended.AtEnd()) break;
                 const auto sub = extended.U8();
-                if (sub == kEndSequence) {
+                if (sub == EndSequence) {
                     EmitRow(true);
-                } else if (sub == kSetAddress) {
+                } else if (sub == SetAddress) {
                     address_ = extended.Unsigned(extended.Remaining());
                     opIndex_ = 0;
                     if (!extended.Ok()) program.Fail();
@@ -300,34 +300,34 @@ bool UnitReader::RunProgram(ByteReader program) {
                 // Other extended opcodes (define_file, set_discriminator, vendor ones) change no row.
                 break;
             }
-            case kCopy:
+            case Copy:
                 EmitRow(false);
                 break;
-            case kAdvancePc:
+            case AdvancePc:
                 advance(program.Uleb());
                 break;
-            case kAdvanceLine:
+            case AdvanceLine:
                 line_ += static_cast<std::uint64_t>(program.Sleb());
                 break;
-            case kSetFile:
+            case SetFile:
                 file_ = program.Uleb();
                 break;
-            case kSetColumn:
+            case SetColumn:
                 program.Uleb();
                 break;
-            case kNegateStmt:
-            case kSetBasicBlock:
-            case kSetPrologueEnd:
-            case kSetEpilogueBegin:
+            case NegateStmt:
+            case SetBasicBlock:
+            case SetPrologueEnd:
+            case SetEpilogueBegin:
                 break;
-            case kConstAddPc:
+            case ConstAddPc:
                 advance((255u - opcodeBase_) / lineRange_);
                 break;
-            case kFixedAdvancePc:
+            case FixedAdvancePc:
                 address_ += program.U16();
                 opIndex_ = 0;
                 break;
-            case kSetIsa:
+            case SetIsa:
                 program.Uleb();
                 break;
             default:
@@ -342,7 +342,7 @@ bool UnitReader::RunProgram(ByteReader program) {
 
 LineTable LineTable::Read(const LineSections& sections) {
     LineTable table;
-    ByteReader section(sections.line);
+    ByteReader section(sections.Line);
     while (!section.AtEnd()) {
         unsigned offsetSize = 4;
         std::uint64_t length = section.U32();
@@ -362,36 +362,36 @@ LineTable LineTable::Read(const LineSections& sections) {
         if (!reader.Read(unit, offsetSize)) ++table.damagedUnits_;
     }
     std::sort(table.ranges_.begin(), table.ranges_.end(),
-              [](const Range& a, const Range& b) { return a.begin < b.begin; });
+              [](const Range& a, const Range& b) { return a.Begin < b.Begin; });
     return table;
 }
 
 std::vector<LineTable::Range>::const_iterator LineTable::RangeAt(std::uint64_t address) const {
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), address,
-                               [](std::uint64_t a, const Range& r) { return a < r.begin; });
+                               [](std::uint64_t a, const Range& r) { return a < r.Begin; });
     if (it == ranges_.begin()) return ranges_.end();
     --it;
-    return address < it->end ? it : ranges_.end();
+    return address < it->End ? it : ranges_.end();
 }
 
 std::optional<SourceLine> LineTable::Find(std::uint64_t address) const {
     const auto it = RangeAt(address);
     if (it == ranges_.end()) return std::nullopt;
-    return SourceLine{files_[it->file], it->line};
+    return SourceLine{files_[it->File], it->Line};
 }
 
 std::optional<SourceLine> LineTable::FindInFunction(std::uint64_t address, std::uint64_t begin,
                                                     std::uint64_t end) const {
     if (address < begin || address >= end) return std::nullopt;
     const auto first = std::lower_bound(ranges_.begin(), ranges_.end(), begin,
-                                        [](const Range& r, std::uint64_t a) { return r.begin < a; });
+                                        [](const Range& r, std::uint64_t a) { return r.Begin < a; });
     const auto last = std::upper_bound(first, ranges_.end(), address,
-                                       [](std::uint64_t a, const Range& r) { return a < r.begin; });
+                                       [](std::uint64_t a, const Range& r) { return a < r.Begin; });
     if (first == last) return std::nullopt;
-    const auto& home = files_[first->file];
+    const auto& home = files_[first->File];
     for (auto it = last; it != first;) {
         --it;
-        if (files_[it->file] == home) return SourceLine{home, it->line};
+        if (files_[it->File] == home) return SourceLine{home, it->Line};
     }
     return std::nullopt;
 }
@@ -400,7 +400,7 @@ std::vector<LineTable::Row> LineTable::Rows() const {
     std::vector<Row> rows;
     rows.reserve(ranges_.size());
     for (const auto& r : ranges_)
-        rows.push_back({r.begin, r.end, files_[r.file], r.line});
+        rows.push_back({r.Begin, r.End, files_[r.File], r.Line});
     return rows;
 }
 

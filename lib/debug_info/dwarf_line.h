@@ -9,17 +9,17 @@
 
 namespace cl::dwarf {
 
-// The sections a line program refers to. Only `line` is required; the string
+// The sections a line program refers to. Only `Line` is required; the string
 // sections serve the string forms of version 5 file tables.
 struct LineSections {
-    std::span<const std::byte> line;     // .debug_line
-    std::span<const std::byte> lineStr;  // .debug_line_str
-    std::span<const std::byte> str;      // .debug_str
+    std::span<const std::byte> Line;     // .debug_line
+    std::span<const std::byte> LineStr;  // .debug_line_str
+    std::span<const std::byte> Str;      // .debug_str
 };
 
 struct SourceLine {
-    std::string file;
-    std::uint32_t line = 0;
+    std::string File;
+    std::uint32_t Line = 0;
 
     bool operator==(const SourceLine&) const = default;
 };
@@ -45,10 +45,10 @@ public:
 
     // Every address range with its line, sorted by address.
     struct Row {
-        std::uint64_t begin;
-        std::uint64_t end;
-        const std::string& file;
-        std::uint32_t line;
+        std::uint64_t Begin;
+        std::uint64_t End;
+        const std::string& File;
+        std::uint32_t Line;
     };
     std::vector<Row> Rows() const;
 
@@ -58,10 +58,10 @@ public:
 
 private:
     struct Range {
-        std::uint64_t begin;
-        std::uint64_t end;
-        std::uint32_t file;  // index into files_
-        std::uint32_t line;
+        std::uint64_t Begin;
+        std::uint64_t End;
+        std::uint32_t File;  // index into files_
+        std::uint32_t Line;
     };
     friend class UnitReader;
 

@@ -7,9 +7,9 @@ namespace cl {
 
 // What the line information says about one code address.
 struct FrameInfo {
-    std::string function;  // empty when unknown
-    std::string file;
-    std::uint32_t line = 0;
+    std::string Function;  // empty when unknown
+    std::string File;
+    std::uint32_t Line = 0;
 };
 
 }  // namespace cl

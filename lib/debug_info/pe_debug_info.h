@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "debug_info/frame_info.h"
 #include "debug_info/dwarf_line.h"
+#include "debug_info/frame_info.h"
 #include "debug_info/pe_file.h"
 
 namespace cl::pe {
@@ -14,7 +14,7 @@ namespace cl::pe {
 // (demangled, without their parameters), one a line: "<image offset in hex> <name>".
 // Where it is present, it takes the place of the COFF symbol table, whose C++
 // names stay mangled: the executable carries no demangler.
-inline constexpr const char* kFunctionNamesSection = ".fnames";
+inline constexpr const char* FunctionNamesSection = ".fnames";
 
 // The line tables, function names and exception table of a PE image, looked
 // up by address at the image's preferred base.

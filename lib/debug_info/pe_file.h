@@ -11,36 +11,36 @@
 
 namespace cl::pe {
 
-// Random access to the bytes of a file. `read` fills `out` from `offset` and
-// returns false if it cannot; the reader checks every range against `size`
-// before it asks, so `read` never sees one that runs past the end.
+// Random access to the bytes of a file. `Read` fills `out` from `offset` and
+// returns false if it cannot; the reader checks every range against `Size`
+// before it asks, so `Read` never sees one that runs past the end.
 struct FileView {
-    std::uint64_t size = 0;
-    std::function<bool(std::uint64_t offset, std::span<std::byte> out)> read;
+    std::uint64_t Size = 0;
+    std::function<bool(std::uint64_t offset, std::span<std::byte> out)> Read;
 };
 
 struct Section {
-    std::string name;  // long names resolved through the COFF string table
-    std::uint32_t virtualAddress = 0;
-    std::uint32_t virtualSize = 0;
-    std::uint32_t rawOffset = 0;
-    std::uint32_t rawSize = 0;
+    std::string Name;  // long names resolved through the COFF string table
+    std::uint32_t VirtualAddress = 0;
+    std::uint32_t VirtualSize = 0;
+    std::uint32_t RawOffset = 0;
+    std::uint32_t RawSize = 0;
 };
 
 struct FunctionSymbol {
-    std::uint64_t address;  // at the preferred image base
-    std::string name;       // as in the symbol table, mangled for C++
+    std::uint64_t Address;  // at the preferred image base
+    std::string Name;       // as in the symbol table, mangled for C++
 };
 
 // A function's code as the exception table (.pdata) records it; a function
 // that the compiler split has an entry for each part.
 struct FunctionRange {
-    std::uint64_t begin;  // at the preferred image base
-    std::uint64_t end;    // one past the last byte
+    std::uint64_t Begin;  // at the preferred image base
+    std::uint64_t End;    // one past the last byte
 };
 
 // The function of `ranges`, sorted by address as FunctionRanges returns them,
-// whose code holds `address`; null if none does.
+// whose code holds `Address`; null if none does.
 const FunctionRange* FindFunctionRange(std::span<const FunctionRange> ranges, std::uint64_t address);
 
 // The parts of a PE image file that a back-trace needs: its preferred base,
@@ -78,7 +78,7 @@ private:
     std::vector<std::byte> strings_;  // the COFF string table, its size field included
 };
 
-// The address that `address` would have if the image were loaded at its
+// The address that `Address` would have if the image were loaded at its
 // preferred base. The loader moves an image as a whole, so the shift is the
 // same for every address; unsigned wrap-around covers both directions.
 constexpr std::uint64_t ToPreferredAddress(std::uint64_t address, std::uint64_t actualBase,

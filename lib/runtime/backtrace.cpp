@@ -14,8 +14,8 @@ std::string FormatFrame(std::uintptr_t address, const std::optional<FrameInfo>& 
     const std::string hex(digits.data(), end);
     std::string line = "  0x" + std::string(16 - hex.size(), '0') + hex;
     if (info) {
-        if (!info->function.empty()) line += "  in " + info->function;
-        line += (info->function.empty() ? "  at " : " at ") + info->file + ":" + std::to_string(info->line);
+        if (!info->Function.empty()) line += "  in " + info->Function;
+        line += (info->Function.empty() ? "  at " : " at ") + info->File + ":" + std::to_string(info->Line);
     }
     return line + "\n";
 }

@@ -15,18 +15,18 @@ namespace cl {
 namespace {
 
 struct Unwinding {
-    std::vector<std::uintptr_t> frames;
-    int skip;
+    std::vector<std::uintptr_t> Frames;
+    int Skip;
 };
 
 _Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* data) {
     auto& unwinding = *static_cast<Unwinding*>(data);
     const auto ip = static_cast<std::uintptr_t>(_Unwind_GetIP(context));
     if (ip == 0) return _URC_END_OF_STACK;
-    if (unwinding.skip > 0)
-        --unwinding.skip;
+    if (unwinding.Skip > 0)
+        --unwinding.Skip;
     else
-        unwinding.frames.push_back(ip);
+        unwinding.Frames.push_back(ip);
     return _URC_NO_REASON;
 }
 
@@ -60,7 +60,7 @@ int TakeFirstLine(void* data, std::uintptr_t, const char* file, int line, const 
 __attribute__((noinline)) std::vector<std::uintptr_t> CaptureStack() {
     Unwinding unwinding{{}, 1};  // the first frame is CaptureStack itself
     _Unwind_Backtrace(CollectFrame, &unwinding);
-    return std::move(unwinding.frames);
+    return std::move(unwinding.Frames);
 }
 
 FrameResolver MakeFrameResolver() {

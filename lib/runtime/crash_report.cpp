@@ -5,12 +5,12 @@
 namespace cl {
 
 std::array<char, 18> HexAddress(std::uintptr_t address) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char digits[] = "0123456789abcdef";
     std::array<char, 18> text;
     text.fill('0');
     text[1] = 'x';
     for (std::size_t i = text.size(); address != 0; address >>= 4)
-        text[--i] = kDigits[address & 0xf];
+        text[--i] = digits[address & 0xf];
     return text;
 }
 

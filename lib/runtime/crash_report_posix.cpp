@@ -15,7 +15,7 @@ namespace cl {
 
 namespace {
 
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void Write(std::string_view text) {
     while (!text.empty()) {
@@ -86,12 +86,12 @@ void ReportCrash(int signal, siginfo_t* info, void* context) {
 
 // The handler's own stack, so that it runs when the stack overflowed too.
 // Its pages are touched only then.
-constexpr std::size_t kHandlerStackSize = 256 * 1024;
+constexpr std::size_t HandlerStackSize = 256 * 1024;
 
 }  // namespace
 
 void InstallCrashReport() {
-    alignas(16) static char handlerStack[kHandlerStackSize];
+    alignas(16) static char handlerStack[HandlerStackSize];
     stack_t stack{};
     stack.ss_sp = handlerStack;
     stack.ss_size = sizeof handlerStack;
@@ -100,7 +100,7 @@ void InstallCrashReport() {
     action.sa_sigaction = ReportCrash;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kFaultSignals)
+    for (const int signal : FaultSignals)
         sigaction(signal, &action, nullptr);
 }
 

@@ -86,13 +86,13 @@ public:
     // finds nothing, so that each loop ends, and only here is it raised.
     // One throw through two frames keeps rejecting a stream cheap.
     void Parse() {
-        if (size_ > kMaxFormStreamSize)
-            Fail(0, "stream of ", size_, " bytes is larger than the limit of ", kMaxFormStreamSize);
-        else if (Need(sizeof kFormStreamSignature, "the signature") &&
-                 std::memcmp(data_, kFormStreamSignature, sizeof kFormStreamSignature) != 0)
+        if (size_ > MaxFormStreamSize)
+            Fail(0, "stream of ", size_, " bytes is larger than the limit of ", MaxFormStreamSize);
+        else if (Need(sizeof FormStreamSignature, "the signature") &&
+                 std::memcmp(data_, FormStreamSignature, sizeof FormStreamSignature) != 0)
             Fail(0, "bad signature, expected TPF0");
         if (failed_) throw *error_;
-        pos_ = sizeof kFormStreamSignature;
+        pos_ = sizeof FormStreamSignature;
         Object(1);
         if (!failed_ && pos_ != size_)
             Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
@@ -123,15 +123,15 @@ private:
     [[gnu::noinline, gnu::cold]] void Record(std::string_view what, std::size_t offset) {
         // A deep path keeps its first and last few objects; the middle would
         // only repeat the same nameless objects.
-        constexpr std::size_t kShownAtEachEnd = 3;
+        constexpr std::size_t shownAtEachEnd = 3;
         std::string path;
         const auto objects = std::span(objects_).first(depth_);
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            if (objects.size() > 2 * kShownAtEachEnd + 1 && i == kShownAtEachEnd) {
+            if (objects.size() > 2 * shownAtEachEnd + 1 && i == shownAtEachEnd) {
                 path.append(".(")
-                    .append(std::to_string(objects.size() - 2 * kShownAtEachEnd))
+                    .append(std::to_string(objects.size() - 2 * shownAtEachEnd))
                     .append(" more)");
-                i = objects.size() - kShownAtEachEnd - 1;
+                i = objects.size() - shownAtEachEnd - 1;
                 continue;
             }
             detail::AppendToObjectPath(path, {objects[i].ClassName, objects[i].ClassNameSize},
@@ -287,8 +287,8 @@ private:
             std::string_view name = ShortString("a set member");
             if (name.empty()) return set;
             if (!IsFormIdentifier(name)) Fail(start, "invalid set member \"", name, "\"");
-            if (set.Names.size() >= kMaxFormListSize)
-                Fail(offset, "set of more than ", kMaxFormListSize, " members");
+            if (set.Names.size() >= MaxFormListSize)
+                Fail(offset, "set of more than ", MaxFormListSize, " members");
             set.Names.emplace_back(name);
         }
     }
@@ -308,13 +308,13 @@ private:
 
     FormCollection Collection(std::size_t depth, std::size_t offset) {
         FormCollection collection;
-        if (depth >= kMaxFormDepth) {
-            Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
+        if (depth >= MaxFormDepth) {
+            Fail(offset, "nesting deeper than ", MaxFormDepth, " levels");
             return collection;
         }
         while (Peek("a collection item or the end of the collection") != 0) {
-            if (collection.Items.size() >= kMaxFormListSize)
-                Fail(pos_, "collection of more than ", kMaxFormListSize, " items");
+            if (collection.Items.size() >= MaxFormListSize)
+                Fail(pos_, "collection of more than ", MaxFormListSize, " items");
             FormCollectionItem& item = collection.Items.emplace_back();
             item.Order = OrderValue();
             std::size_t listOffset = pos_;
@@ -340,13 +340,13 @@ private:
         std::uint8_t tag = Byte("a value tag");
         switch (static_cast<FormTag>(tag)) {
             case FormTag::List: {
-                if (depth >= kMaxFormDepth)
-                    return Fail(offset, "nesting deeper than ", kMaxFormDepth, " levels");
+                if (depth >= MaxFormDepth)
+                    return Fail(offset, "nesting deeper than ", MaxFormDepth, " levels");
                 FormList& list = out.Value.emplace<FormList>();
                 if (Peek("a list value") != 0) list.reserve(4);
                 while (Peek("a list value") != 0) {
-                    if (list.size() >= kMaxFormListSize)
-                        Fail(pos_, "list of more than ", kMaxFormListSize, " values");
+                    if (list.size() >= MaxFormListSize)
+                        Fail(pos_, "list of more than ", MaxFormListSize, " values");
                     Value(list.emplace_back(), depth + 1);
                 }
                 ++pos_;
@@ -431,7 +431,7 @@ private:
 
     void Object(std::size_t depth) {
         std::size_t offset = pos_;
-        if (depth > kMaxFormDepth) return Fail(pos_, "nesting deeper than ", kMaxFormDepth, " levels");
+        if (depth > MaxFormDepth) return Fail(pos_, "nesting deeper than ", MaxFormDepth, " levels");
         if (std::uint8_t flags = Peek("a class name"); (flags & 0xF0) == 0xF0)
             Fail(pos_, "object flags ", flags & 0x0F,
                  " (inherited, child position or inline objects) are not supported");
@@ -467,7 +467,7 @@ private:
         const char* Name;
         std::uint8_t ClassNameSize, NameSize;  // both are short strings
     };
-    std::array<ObjectNames, kMaxFormDepth + 1> objects_;
+    std::array<ObjectNames, MaxFormDepth + 1> objects_;
     bool failed_ = false;
     std::optional<EStreamError> error_;  // the first
     std::size_t depth_ = 0;

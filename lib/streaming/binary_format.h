@@ -15,7 +15,7 @@ namespace cl {
 // length byte, then the bytes), its properties up to a zero byte, and its
 // children up to a zero byte. A property is its name as a short string and
 // a value: a tag byte and the tag's data.
-inline constexpr char kFormStreamSignature[4] = {'T', 'P', 'F', '0'};
+inline constexpr char FormStreamSignature[4] = {'T', 'P', 'F', '0'};
 
 enum class FormTag : std::uint8_t {
     End = 0,   // ends a list, a collection's items or an item's properties
@@ -46,9 +46,9 @@ enum class FormTag : std::uint8_t {
 };
 
 // Limits that no real form comes near; a stream past them is rejected.
-inline constexpr std::size_t kMaxFormDepth = 32;             // objects and lists within each other
-inline constexpr std::size_t kMaxFormStreamSize = 16 << 20;  // bytes
-inline constexpr std::size_t kMaxFormListSize = 1 << 16;     // values in one list
+inline constexpr std::size_t MaxFormDepth = 32;             // objects and lists within each other
+inline constexpr std::size_t MaxFormStreamSize = 16 << 20;  // bytes
+inline constexpr std::size_t MaxFormListSize = 1 << 16;     // values in one list
 
 // What a description holds, told in order as it is read, so that a reader
 // can act on it without a tree being built first. Names are valid during

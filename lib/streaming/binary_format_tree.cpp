@@ -40,7 +40,7 @@ private:
     FormObject root_;
     // The objects being built, from the root; each stays in place while
     // its descendants are added.
-    std::array<FormObject*, kMaxFormDepth + 1> open_;  // [0, depth_) in use
+    std::array<FormObject*, MaxFormDepth + 1> open_;  // [0, depth_) in use
     std::size_t depth_ = 0;
 };
 

@@ -17,7 +17,7 @@ class StreamWriter {
 public:
     std::vector<std::byte> Write(const FormObject& root) {
         out_.reserve(1024);
-        for (char c : kFormStreamSignature)
+        for (char c : FormStreamSignature)
             Byte(std::uint8_t(c));
         Object(root);
         return std::move(out_);

@@ -86,7 +86,7 @@ public:
             CheckFieldsFilled();
             for (std::size_t i = 0; i < created_.size(); ++i)
                 CallLoaded(*created_[i].Component, i);
-            CallLoaded(*root_, kNoParent);
+            CallLoaded(*root_, NoParent);
         } catch (...) {
             // What was made stays owned by the root, but none of it is left
             // half read: each one is out of the loading state.
@@ -102,7 +102,7 @@ public:
         if (levels_.empty()) return BeginRoot(named);
         TComponent* const parent = levels_.back().Component;
         const std::size_t parentIndex = levels_.back().Self;
-        levels_.push_back({named, nullptr, nullptr, kNoParent});
+        levels_.push_back({named, nullptr, nullptr, NoParent});
         const TClassInfo* cls = ComponentClass(className);
         if (!cls)
             Fail<EClassNotFound>("class " + std::string(className) + " is not registered" +
@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNoParent = std::size_t(-1);
+    static constexpr std::size_t NoParent = std::size_t(-1);
 
     // A child's class is the class of a field of the root first, as the
     // form says what it holds, so that a program need register only the
@@ -205,17 +205,17 @@ private:
         Named Object;
         const TClassInfo* Class;
         TComponent* Component;  // null when only checking
-        std::size_t Self;       // index in created_, or kNoParent for the root
+        std::size_t Self;       // index in created_, or NoParent for the root
     };
     struct Created {
         TComponent* Component;
         Named Object;
-        std::size_t Parent;        // index in created_, or kNoParent for a child of the root
+        std::size_t Parent;        // index in created_, or NoParent for a child of the root
         const FormObject* Source;  // its description, when a tree is replayed
     };
 
     void BeginRoot(const Named& root) {
-        levels_.push_back({root, &rootClass_, root_, kNoParent});
+        levels_.push_back({root, &rootClass_, root_, NoParent});
         rootNamed_ = root;
         rootSource_ = source_;
         if (!SameText(root.ClassName, rootClass_.Name()))
@@ -264,11 +264,11 @@ private:
 
     [[noreturn, gnu::cold]] void FailInLoaded(std::size_t index, const std::string& what,
                                               std::string_view propertyName) {
-        levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
-        for (std::size_t at = index; at != kNoParent; at = created_[at].Parent)
+        levels_.assign(1, {rootNamed_, nullptr, nullptr, NoParent});
+        for (std::size_t at = index; at != NoParent; at = created_[at].Parent)
             levels_.insert(levels_.begin() + 1, {created_[at].Object, nullptr, nullptr, at});
         FormPosition position = levels_.back().Object.Position;
-        const FormObject* source = index == kNoParent ? rootSource_ : created_[index].Source;
+        const FormObject* source = index == NoParent ? rootSource_ : created_[index].Source;
         // Of a stream nothing is kept to look back into: the object is the place.
         if (!source || propertyName.empty()) Fail<EReadError>(what, position);
         // The last value given is the one that was set.
@@ -310,7 +310,7 @@ private:
             list +=
                 std::string(unfilled[i]->Name) + " (a " + std::string(unfilled[i]->FieldClass().Name()) + ")";
         }
-        levels_.assign(1, {rootNamed_, nullptr, nullptr, kNoParent});
+        levels_.assign(1, {rootNamed_, nullptr, nullptr, NoParent});
         Fail<EReadError>("class " + std::string(rootClass_.Name()) +
                              (unfilled.size() > 1 ? " has published fields " : " has a published field ") +
                              list + " that no object of the description fills",

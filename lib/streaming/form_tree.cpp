@@ -11,7 +11,7 @@ static_assert(std::numeric_limits<long double>::digits >= 64 &&
               "extended values need a long double that holds the x87 format");
 
 namespace {
-constexpr int kExtendedBias = 16383;
+constexpr int ExtendedBias = 16383;
 }  // namespace
 
 // Built from the value's parts, so that it holds wherever long double is at
@@ -30,10 +30,10 @@ FormExtended FormExtended::From(long double value) {
     } else if (value != 0) {
         int exponent = 0;
         long double fraction = std::frexp(value, &exponent);  // in [0.5, 1)
-        int biased = exponent - 1 + kExtendedBias;
+        int biased = exponent - 1 + ExtendedBias;
         if (biased <= 0) {
             // A denormal: the exponent field is 0 and stands for 1 - bias.
-            mantissa = std::uint64_t(std::ldexp(value, kExtendedBias - 1 + 63));
+            mantissa = std::uint64_t(std::ldexp(value, ExtendedBias - 1 + 63));
         } else {
             signExponent |= std::uint16_t(biased);
             mantissa = std::uint64_t(std::ldexp(fraction, 64));
@@ -58,7 +58,7 @@ long double FormExtended::Value() const {
                                          : std::numeric_limits<long double>::quiet_NaN();
     else
         magnitude = std::ldexp(static_cast<long double>(mantissa),
-                               (exponent == 0 ? 1 : exponent) - kExtendedBias - 63);
+                               (exponent == 0 ? 1 : exponent) - ExtendedBias - 63);
     return negative ? -magnitude : magnitude;
 }
 

@@ -132,8 +132,8 @@ private:
 
     FormObject Object(std::size_t depth) {
         if (!AtKeyword("object")) Expected("'object'");
-        if (depth > kMaxFormDepth)
-            Fail(current_, "objects nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+        if (depth > MaxFormDepth)
+            Fail(current_, "objects nested deeper than " + std::to_string(MaxFormDepth) + " levels");
         FormObject object;
         object.Line = current_.Line;
         object.Column = current_.Column;
@@ -214,22 +214,22 @@ private:
         if (current_.Kind == TokenKind::CloseSet) return Take(), set;
         for (;;) {
             set.Names.push_back(PlainName("a set member"));
-            if (set.Names.size() > kMaxFormListSize)
-                Fail(current_, "set of more than " + std::to_string(kMaxFormListSize) + " members");
+            if (set.Names.size() > MaxFormListSize)
+                Fail(current_, "set of more than " + std::to_string(MaxFormListSize) + " members");
             if (current_.Kind == TokenKind::CloseSet) return Take(), set;
             Expect(TokenKind::Comma, "',' or ']'");
         }
     }
 
     FormCollection Collection(std::size_t depth) {
-        if (depth >= kMaxFormDepth)
-            Fail(current_, "values nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+        if (depth >= MaxFormDepth)
+            Fail(current_, "values nested deeper than " + std::to_string(MaxFormDepth) + " levels");
         FormCollection collection;
         Take();
         while (current_.Kind != TokenKind::CloseCollection) {
             if (!AtKeyword("item")) Expected("'item' or '>'");
-            if (collection.Items.size() >= kMaxFormListSize)
-                Fail(current_, "collection of more than " + std::to_string(kMaxFormListSize) + " items");
+            if (collection.Items.size() >= MaxFormListSize)
+                Fail(current_, "collection of more than " + std::to_string(MaxFormListSize) + " items");
             FormCollectionItem& item = collection.Items.emplace_back();
             Take();
             if (current_.Kind == TokenKind::OpenSet) {
@@ -280,14 +280,14 @@ private:
             case TokenKind::OpenCollection:
                 return Collection(depth);
             case TokenKind::Open: {
-                if (depth >= kMaxFormDepth)
-                    Fail(current_, "lists nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+                if (depth >= MaxFormDepth)
+                    Fail(current_, "lists nested deeper than " + std::to_string(MaxFormDepth) + " levels");
                 Take();
                 FormList list;
                 while (current_.Kind != TokenKind::Close) {
                     if (current_.Kind == TokenKind::End) Expected("a value or ')'");
-                    if (list.size() >= kMaxFormListSize)
-                        Fail(current_, "list of more than " + std::to_string(kMaxFormListSize) + " values");
+                    if (list.size() >= MaxFormListSize)
+                        Fail(current_, "list of more than " + std::to_string(MaxFormListSize) + " values");
                     list.push_back(Value(depth + 1));
                 }
                 Take();

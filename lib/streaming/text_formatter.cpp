@@ -27,15 +27,15 @@ using detail::TokenKind;
 // on the same line but finds it ended by a comment goes on a continuation
 // line, two spaces deeper than the block, or at `Indent` when one is given.
 struct Placement {
-    static constexpr std::size_t kContinuation = std::size_t(-1);
+    static constexpr std::size_t Continuation = std::size_t(-1);
     enum Where { Glue, Space, Line } Kind = Glue;
-    std::size_t Indent = kContinuation;
+    std::size_t Indent = Continuation;
     std::size_t CommentIndent = 0;
     bool BlankLineAllowed = false;
 };
 
-constexpr Placement kGlue{Placement::Glue};
-constexpr Placement kSpace{Placement::Space};
+constexpr Placement Glued{Placement::Glue};
+constexpr Placement Spaced{Placement::Space};
 
 Placement LineAt(std::size_t indent, bool blankLineAllowed) {
     return {Placement::Line, indent, indent, blankLineAllowed};
@@ -118,7 +118,7 @@ private:
             StartLine(placement.Indent, token.Line, placement.BlankLineAllowed);
             blockIndent_ = placement.Indent;
         } else if (!lineOpen_) {
-            StartLine(placement.Indent == Placement::kContinuation ? blockIndent_ + 2 : placement.Indent,
+            StartLine(placement.Indent == Placement::Continuation ? blockIndent_ + 2 : placement.Indent,
                       token.Line, false);
         } else if (placement.Kind == Placement::Space) {
             out_ += ' ';
@@ -134,10 +134,10 @@ private:
     void Object(const FormObject& object, std::size_t indent, bool blankLineAllowed) {
         Put(TokenKind::Name, "object", LineAt(indent, blankLineAllowed));
         if (!object.Name.empty()) {
-            Put(TokenKind::Name, object.Name, kSpace);
-            Put(TokenKind::Colon, ":", kGlue);
+            Put(TokenKind::Name, object.Name, Spaced);
+            Put(TokenKind::Colon, ":", Glued);
         }
-        Put(TokenKind::Name, object.ClassName, kSpace);
+        Put(TokenKind::Name, object.ClassName, Spaced);
         Properties(object.Properties, indent + 2);
         for (std::size_t i = 0; i < object.Children.size(); ++i)
             Object(object.Children[i], indent + 2, i > 0 || !object.Properties.empty());
@@ -147,8 +147,8 @@ private:
     void Properties(const std::vector<FormProperty>& properties, std::size_t indent) {
         for (std::size_t i = 0; i < properties.size(); ++i) {
             Put(TokenKind::Name, properties[i].Name, LineAt(indent, i > 0));
-            Put(TokenKind::Equals, "=", kSpace);
-            Value(properties[i].Value, kSpace);
+            Put(TokenKind::Equals, "=", Spaced);
+            Value(properties[i].Value, Spaced);
         }
     }
 
@@ -188,7 +188,7 @@ private:
 
     void List(const FormList& list, const Placement& placement) {
         Put(TokenKind::Open, "(", placement);
-        if (list.empty()) return Put(TokenKind::Close, ")", kGlue);
+        if (list.empty()) return Put(TokenKind::Close, ")", Glued);
         const std::size_t indent = lineIndent_;
         for (std::size_t i = 0; i < list.size(); ++i)
             Value(list[i], LineAt(indent + 2, i > 0));
@@ -198,10 +198,10 @@ private:
     void Set(const FormSet& set, const Placement& placement) {
         Put(TokenKind::OpenSet, "[", placement);
         for (std::size_t i = 0; i < set.Names.size(); ++i) {
-            if (i > 0) Put(TokenKind::Comma, ",", kGlue);
-            Put(TokenKind::Name, set.Names[i], i > 0 ? kSpace : kGlue);
+            if (i > 0) Put(TokenKind::Comma, ",", Glued);
+            Put(TokenKind::Name, set.Names[i], i > 0 ? Spaced : Glued);
         }
-        Put(TokenKind::CloseSet, "]", kGlue);
+        Put(TokenKind::CloseSet, "]", Glued);
     }
 
     void Collection(const FormCollection& collection, const Placement& placement) {
@@ -211,9 +211,9 @@ private:
             const FormCollectionItem& item = collection.Items[i];
             Put(TokenKind::Name, "item", LineAt(indent + 2, i > 0));
             if (item.Order) {
-                Put(TokenKind::OpenSet, "[", kSpace);
-                Put(TokenKind::Number, std::to_string(*item.Order), kGlue);
-                Put(TokenKind::CloseSet, "]", kGlue);
+                Put(TokenKind::OpenSet, "[", Spaced);
+                Put(TokenKind::Number, std::to_string(*item.Order), Glued);
+                Put(TokenKind::CloseSet, "]", Glued);
             }
             Properties(item.Properties, indent + 4);
             Put(TokenKind::Name, "end", ClosingLineAt(indent + 2));

@@ -87,14 +87,14 @@ Token Lexer::Next() {
             token.Kind = TokenKind::Binary;
             token.Text = Binary();
         } else {
-            static constexpr std::pair<char, TokenKind> kPunctuation[] = {
+            static constexpr std::pair<char, TokenKind> punctuation[] = {
                 {'=', TokenKind::Equals},         {':', TokenKind::Colon},
                 {',', TokenKind::Comma},          {'(', TokenKind::Open},
                 {')', TokenKind::Close},          {'[', TokenKind::OpenSet},
                 {']', TokenKind::CloseSet},       {'<', TokenKind::OpenCollection},
                 {'>', TokenKind::CloseCollection}};
             bool found = false;
-            for (auto [ch, kind] : kPunctuation)
+            for (auto [ch, kind] : punctuation)
                 if (c == ch) token.Kind = kind, found = true;
             if (!found) {
                 std::string what = "unexpected character ";
@@ -235,7 +235,7 @@ void Lexer::StringPart(std::string& text, bool& wide) {
             }
             if (static_cast<unsigned char>(text_[pos_]) >= 0x80) {
                 std::size_t end = pos_;
-                if (DecodeUtf8(text_, end) == kBadUtf8)
+                if (DecodeUtf8(text_, end) == BadUtf8)
                     Fail(line_, column_, "the text is not valid UTF-8 here");
                 text.append(text_.substr(pos_, end - pos_));
                 pos_ = end;

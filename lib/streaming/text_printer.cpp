@@ -24,7 +24,7 @@ namespace {
 
 // A string whose spelling would take more than this many columns is split
 // with "+" into pieces of at most as many, each on a line of its own.
-constexpr std::size_t kStringPieceWidth = 64;
+constexpr std::size_t StringPieceWidth = 64;
 
 struct SpelledChar {
     std::string Spelling;  // between quotes, or as #n
@@ -40,7 +40,7 @@ std::vector<SpelledChar> SpellString(std::string_view text, bool wide) {
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t start = pos;
         char32_t code = detail::DecodeUtf8(text, pos);
-        if (code == detail::kBadUtf8) throw EStreamError("a string value is not valid UTF-8");
+        if (code == detail::BadUtf8) throw EStreamError("a string value is not valid UTF-8");
         bool printable = code >= 0x20 && code != 0x7F && (code < 0x80 || !wide);
         if (!printable) {
             std::string spelling = "#" + std::to_string(std::uint32_t(code));
@@ -66,7 +66,7 @@ std::string JoinSpelling(std::span<const SpelledChar> chars) {
     return out;
 }
 
-// Greedy pieces of at most kStringPieceWidth columns; a piece ends after
+// Greedy pieces of at most StringPieceWidth columns; a piece ends after
 // a space or a line break where one comes in its second half, so that
 // words stay whole.
 void PrintString(std::string& out, std::string_view text, bool wide, std::size_t indent) {
@@ -81,11 +81,11 @@ void PrintString(std::string& out, std::string_view text, bool wide, std::size_t
         while (end < chars.size()) {
             const SpelledChar& c = chars[end];
             std::size_t added = c.Width + (c.Quoted && !quoted ? 2 : 0);
-            if (end > start && width + added > kStringPieceWidth) break;
+            if (end > start && width + added > StringPieceWidth) break;
             width += added;
             quoted = c.Quoted;
             ++end;
-            if ((c.Code == ' ' || c.Code == '\n') && width >= kStringPieceWidth / 2) wordEnd = end;
+            if ((c.Code == ' ' || c.Code == '\n') && width >= StringPieceWidth / 2) wordEnd = end;
         }
         if (end < chars.size() && wordEnd > start) end = wordEnd;
         if (start > 0) {
@@ -175,14 +175,14 @@ void PrintValue(std::string& out, const FormValue& value, std::size_t indent) {
         case FormKind::Binary: {
             const auto& bytes = value.As<FormBinary>().Bytes;
             out += '{';
-            static constexpr char kHex[] = "0123456789ABCDEF";
+            static constexpr char hex[] = "0123456789ABCDEF";
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 if (i % 32 == 0) {
                     out += '\n';
                     out.append(indent + 2, ' ');
                 }
-                out += kHex[bytes[i] >> 4];
-                out += kHex[bytes[i] & 15];
+                out += hex[bytes[i] >> 4];
+                out += hex[bytes[i] & 15];
             }
             if (!bytes.empty()) {
                 out += '\n';

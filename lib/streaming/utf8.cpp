@@ -18,14 +18,14 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     } else if ((lead & 0xF8) == 0xF0) {
         length = 4, code = lead & 0x07, least = 0x10000;
     } else {
-        return kBadUtf8;
+        return BadUtf8;
     }
-    if (length > text.size() - pos) return kBadUtf8;
+    if (length > text.size() - pos) return BadUtf8;
     for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return kBadUtf8;
+        if ((byte(pos + i) & 0xC0) != 0x80) return BadUtf8;
         code = (code << 6) | (byte(pos + i) & 0x3F);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kBadUtf8;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return BadUtf8;
     pos += length;
     return code;
 }
@@ -35,7 +35,7 @@ std::size_t FindInvalidUtf8(std::string_view text) {
     while (pos < text.size()) {
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
-        } else if (DecodeUtf8(text, pos) == kBadUtf8) {
+        } else if (DecodeUtf8(text, pos) == BadUtf8) {
             return pos;
         }
     }

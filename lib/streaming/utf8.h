@@ -7,8 +7,8 @@
 namespace cl::detail {
 
 // Reads one UTF-8 character at `pos` and moves past it; returns
-// kBadUtf8 for a malformed, overlong or surrogate sequence, leaving `pos`.
-inline constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+// BadUtf8 for a malformed, overlong or surrogate sequence, leaving `pos`.
+inline constexpr char32_t BadUtf8 = 0xFFFFFFFF;
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // The offset of the first byte that is not well-formed UTF-8, or npos.

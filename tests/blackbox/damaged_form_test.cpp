@@ -90,9 +90,9 @@ std::string At(std::size_t offset) { return "at byte offset " + std::to_string(o
 // One damaged copy: what it does to the real stream, and the parts of the
 // message that say what is wrong and where.
 struct Damage {
-    std::string name;
-    std::function<Stream(Stream&)> apply;  // damages the stream, returns the message's "where"
-    std::string what;
+    std::string Name;
+    std::function<Stream(Stream&)> Apply;  // damages the stream, returns the message's "where"
+    std::string What;
 };
 
 // Splices `replacement` over `count` bytes at `at`.
@@ -100,15 +100,15 @@ void Splice(Stream& s, std::size_t at, std::size_t count, const Stream& replacem
     s.replace(at, count, replacement);
 }
 
-const Stream kButton1 = "\x07TButton" + ShortString("Button1");
-const Stream kButton1Left = kButton1 + ShortString("Left");
-const Stream kButton1Caption = ShortString("Caption") + "\x06" + ShortString("Enabled=false");
-const Stream kButton2Caption = ShortString("Caption") + "\x06" + ShortString("Enabled=true");
-const Stream kFormCaption = ShortString("Caption") + "\x06" + ShortString("Form1");
-const Stream kItems =
+const Stream Button1 = "\x07TButton" + ShortString("Button1");
+const Stream Button1Left = Button1 + ShortString("Left");
+const Stream Button1Caption = ShortString("Caption") + "\x06" + ShortString("Enabled=false");
+const Stream Button2Caption = ShortString("Caption") + "\x06" + ShortString("Enabled=true");
+const Stream FormCaption = ShortString("Caption") + "\x06" + ShortString("Form1");
+const Stream Items =
     ShortString("Items.Strings") + "\x01\x06" + ShortString("Blue") + "\x06" + ShortString("Red") + '\0';
 
-const Damage kDamages[] = {
+const Damage Damages[] = {
     {"CutInTheSignature",
      [](Stream& s) {
          s.resize(2);
@@ -123,14 +123,14 @@ const Damage kDamages[] = {
      "truncated stream"},
     {"CutInAClassName",
      [](Stream& s) {
-         const auto at = Find(s, kButton1);
+         const auto at = Find(s, Button1);
          s.resize(at + 4);
          return "in Form1, " + At(at);
      },
      "runs past the end of the stream"},
     {"CutInAList",
      [](Stream& s) {
-         const auto at = Find(s, kItems) + 1 + 13 + 1;  // the list's first value
+         const auto at = Find(s, Items) + 1 + 13 + 1;  // the list's first value
          s.resize(at + 3);
          return "in Form1.Radiogroup1, property Items.Strings, " + At(at + 1);
      },
@@ -149,21 +149,21 @@ const Damage kDamages[] = {
      "bad signature, expected TPF0"},
     {"UnknownValueTag",
      [](Stream& s) {
-         const auto at = Find(s, kButton1Left) + kButton1Left.size();
+         const auto at = Find(s, Button1Left) + Button1Left.size();
          s[at] = '\x7f';
          return "in Form1.Button1, property Left, " + At(at);
      },
      "unknown value tag 127"},
     {"LengthPastTheEnd",
      [](Stream& s) {
-         const auto at = Find(s, kButton2Caption) + 1 + 7 + 1;
+         const auto at = Find(s, Button2Caption) + 1 + 7 + 1;
          s[at] = '\xff';
          return "in Form1.Button2, property Caption, " + At(at);
      },
      "length 255 of a string value runs past the end of the stream"},
     {"UnknownClass",
      [](Stream& s) {
-         const auto at = Find(s, kButton1);
+         const auto at = Find(s, Button1);
          Splice(s, at, 8, "\x07TBotton");
          return "in Form1.Button1, " + At(at);
      },
@@ -177,8 +177,8 @@ const Damage kDamages[] = {
      "class TRadioGroup has no property AutoFall"},
     {"ValueOfTheWrongType",
      [](Stream& s) {
-         const auto at = Find(s, kButton1Caption);
-         Splice(s, at, kButton1Caption.size(), ShortString("Caption") + "\x02\x05");
+         const auto at = Find(s, Button1Caption);
+         Splice(s, at, Button1Caption.size(), ShortString("Caption") + "\x02\x05");
          return "in Form1.Button1, property Caption, " + At(at);
      },
      "the property needs a string, not an integer"},
@@ -191,8 +191,8 @@ const Damage kDamages[] = {
      "class TForm1 has no published method \"Button9Click\""},
     {"ListsNested10000Deep",
      [](Stream& s) {
-         const auto at = Find(s, kItems);
-         Splice(s, at, kItems.size(),
+         const auto at = Find(s, Items);
+         Splice(s, at, Items.size(),
                 ShortString("Items.Strings") + Stream(10000, '\x01') + Stream(10000, '\0'));
          return "in Form1.Radiogroup1, property Items.Strings, ";
      },
@@ -203,13 +203,13 @@ const Damage kDamages[] = {
          for (int level = 0; level < 10000; ++level)
              nested += "\x07TButton" + ShortString("") + '\0';  // class, no name, no properties
          nested += Stream(10000, '\0');                         // each one's end of children
-         s.insert(Find(s, kButton1), nested);
+         s.insert(Find(s, Button1), nested);
          return "in Form1.<TButton>.<TButton>";
      },
      "nesting deeper than"},
     {"LengthOf2GB",
      [](Stream& s) {
-         const auto at = Find(s, kFormCaption) + 1 + 7;
+         const auto at = Find(s, FormCaption) + 1 + 7;
          Splice(s, at, 1 + 1 + 5, Stream("\x0c\x00\x00\x00\x80", 5) + "Form1");
          return "in Form1, property Caption, " + At(at + 1);
      },
@@ -217,10 +217,10 @@ const Damage kDamages[] = {
 };
 
 struct Answer {
-    const char* name;
-    int button;
+    const char* Name;
+    int Button;
 };
-constexpr Answer kAnswers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+constexpr Answer Answers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
 
 class DamagedForm : public ::testing::TestWithParam<std::tuple<Damage, Answer>> {};
 
@@ -229,29 +229,29 @@ TEST_P(DamagedForm, FailsStartUpWithTheErrorBoxNamingWhatAndWhere) {
     const std::wstring original = ProgramPath("RADIOGROUP_EXE");
     Stream stream = ReadDescription(original);
     ASSERT_FALSE(stream.empty()) << "the shipped program has no TFORM1";
-    const std::string where = damage.apply(stream);
-    const DamagedCopy copy(original, damage.name + answer.name, stream);
+    const std::string where = damage.Apply(stream);
+    const DamagedCopy copy(original, damage.Name + answer.Name, stream);
     ASSERT_EQ(ReadDescription(copy.Path()), stream) << "the copy does not hold the damaged stream";
 
-    const StartupFailure seen = AnswerStartupFailure(copy.Path(), answer.button);
-    ASSERT_TRUE(seen.boxShown) << "no error box appeared";
-    const std::string text(seen.text.begin(), seen.text.end());
-    std::cout << "[ message  ] " << damage.name << ": " << text.substr(0, text.find('\n')) << "\n";
-    EXPECT_EQ(seen.title, L"radiogroup");
-    EXPECT_THAT(text, ::testing::HasSubstr(damage.what));
+    const StartupFailure seen = AnswerStartupFailure(copy.Path(), answer.Button);
+    ASSERT_TRUE(seen.BoxShown) << "no error box appeared";
+    const std::string text(seen.Text.begin(), seen.Text.end());
+    std::cout << "[ message  ] " << damage.Name << ": " << text.substr(0, text.find('\n')) << "\n";
+    EXPECT_EQ(seen.Title, L"radiogroup");
+    EXPECT_THAT(text, ::testing::HasSubstr(damage.What));
     EXPECT_THAT(text, ::testing::HasSubstr(where));
     EXPECT_THAT(text, ::testing::EndsWith("\n\nPress OK to ignore and risk data corruption.\n"
                                           "Press Cancel to kill the program."));
-    EXPECT_THAT(seen.otherWindows, ::testing::IsEmpty());
-    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << answer.name;
-    std::cout << "[ status   ] " << answer.name << ": " << *seen.status << "\n";
-    EXPECT_EQ(*seen.status, DWORD{expected_status::FailedStartUp});
+    EXPECT_THAT(seen.OtherWindows, ::testing::IsEmpty());
+    ASSERT_TRUE(seen.Status.has_value()) << "the program still runs after " << answer.Name;
+    std::cout << "[ status   ] " << answer.Name << ": " << *seen.Status << "\n";
+    EXPECT_EQ(*seen.Status, DWORD{expected_status::FailedStartUp});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedForm,
-                         ::testing::Combine(::testing::ValuesIn(kDamages), ::testing::ValuesIn(kAnswers)),
+                         ::testing::Combine(::testing::ValuesIn(Damages), ::testing::ValuesIn(Answers)),
                          [](const auto& info) {
-                             return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                             return std::get<0>(info.param).Name + "_" + std::get<1>(info.param).Name;
                          });
 
 }  // namespace

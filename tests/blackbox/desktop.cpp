@@ -172,19 +172,19 @@ std::wstring NormalizedLines(std::wstring text) {
 
 std::vector<HWND> VisibleTopLevelWindows(DWORD processId) {
     struct Search {
-        DWORD processId;
-        std::vector<HWND> found;
+        DWORD ProcessId;
+        std::vector<HWND> Found;
     } search{processId, {}};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s.processId && IsWindowVisible(window)) s.found.push_back(window);
+            if (owner == s.ProcessId && IsWindowVisible(window)) s.Found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return search.Found;
 }
 
 HWND WaitForTopLevelWindow(DWORD processId, std::wstring_view className, std::wstring_view caption,

@@ -57,13 +57,13 @@ DWORD HandleCount(HANDLE process, DWORD processId) {
         ULONG Count;
         Entry Entries[1];
     };
-    constexpr auto SystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
-    constexpr auto TooSmall = static_cast<NTSTATUS>(0xC0000004);
+    constexpr auto systemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    constexpr auto tooSmall = static_cast<NTSTATUS>(0xC0000004);
     std::vector<char> buffer(1 << 20);
     NTSTATUS status;
     ULONG length = 0;
-    while ((status = NtQuerySystemInformation(SystemHandleInformation, buffer.data(),
-                                              static_cast<ULONG>(buffer.size()), &length)) == TooSmall)
+    while ((status = NtQuerySystemInformation(systemHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &length)) == tooSmall)
         buffer.resize(buffer.size() * 2);
     if (status != 0) return 0;
     const auto& list = *reinterpret_cast<const List*>(buffer.data());
@@ -84,18 +84,18 @@ DWORD GdiObjectCount(HANDLE process) {
         UCHAR Type, Flags;
         UINT64 UserPointer;
     };
-    constexpr std::size_t TableOffsetInPeb = 0xF8, TableEntries = 0x10000;
+    constexpr std::size_t tableOffsetInPeb = 0xF8, tableEntries = 0x10000;
     PROCESS_BASIC_INFORMATION basic{};
     ULONG length = 0;
     if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), &length) != 0)
         return 0;
     UINT64 table = 0;
     SIZE_T read = 0;
-    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + TableOffsetInPeb,
+    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + tableOffsetInPeb,
                            &table, sizeof(table), &read) ||
         !table)
         return 0;
-    std::vector<Entry> entries(TableEntries);
+    std::vector<Entry> entries(tableEntries);
     if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
                            entries.size() * sizeof(Entry), &read))
         return 0;

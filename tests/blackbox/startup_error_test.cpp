@@ -23,14 +23,14 @@ TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
     const auto& [failure, answer] = GetParam();
     const StartupFailure seen = AnswerStartupFailure(ProgramPath(failure.ProgramVariable),
                                                      answer.Button == OkCaption ? IDOK : IDCANCEL);
-    ASSERT_TRUE(seen.boxShown) << "no message box appeared";
-    EXPECT_EQ(seen.title, Wide(failure.Title));
-    EXPECT_EQ(seen.text, Wide(failure.Text));
-    EXPECT_THAT(seen.otherWindows, ::testing::IsEmpty());
-    EXPECT_EQ(seen.okCaption, Wide(OkCaption));
-    EXPECT_EQ(seen.cancelCaption, Wide(CancelCaption));
-    ASSERT_TRUE(seen.status.has_value()) << "the program still runs after " << answer.Button;
-    EXPECT_EQ(*seen.status, DWORD(answer.ExitStatus));
+    ASSERT_TRUE(seen.BoxShown) << "no message box appeared";
+    EXPECT_EQ(seen.Title, Wide(failure.Title));
+    EXPECT_EQ(seen.Text, Wide(failure.Text));
+    EXPECT_THAT(seen.OtherWindows, ::testing::IsEmpty());
+    EXPECT_EQ(seen.OkCaption, Wide(OkCaption));
+    EXPECT_EQ(seen.CancelCaption, Wide(CancelCaption));
+    ASSERT_TRUE(seen.Status.has_value()) << "the program still runs after " << answer.Button;
+    EXPECT_EQ(*seen.Status, DWORD(answer.ExitStatus));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, StartupError,

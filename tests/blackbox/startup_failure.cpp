@@ -18,16 +18,16 @@ StartupFailure AnswerStartupFailure(const std::wstring& path, int answer) {
     Process program(path);
     HWND dialog = WaitForTopLevelWindow(program.Id(), L"#32770", L"");
     if (!dialog) return seen;
-    seen.boxShown = true;
-    seen.title = Text(dialog);
-    seen.text = MessageText(dialog);
+    seen.BoxShown = true;
+    seen.Title = Text(dialog);
+    seen.Text = MessageText(dialog);
     for (HWND window : VisibleTopLevelWindows(program.Id()))
-        if (window != dialog) seen.otherWindows.push_back(ClassName(window) + L" \"" + Text(window) + L"\"");
+        if (window != dialog) seen.OtherWindows.push_back(ClassName(window) + L" \"" + Text(window) + L"\"");
     HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
-    if (ok) seen.okCaption = Text(ok);
-    if (cancel) seen.cancelCaption = Text(cancel);
+    if (ok) seen.OkCaption = Text(ok);
+    if (cancel) seen.CancelCaption = Text(cancel);
     if (HWND button = GetDlgItem(dialog, answer)) Click(button);
-    seen.status = program.WaitForExit();
+    seen.Status = program.WaitForExit();
     return seen;
 }
 

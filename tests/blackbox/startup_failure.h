@@ -12,13 +12,13 @@
 namespace blackbox {
 
 struct StartupFailure {
-    bool boxShown = false;
-    std::wstring title;
-    std::wstring text;  // line ends as "\n"
-    std::wstring okCaption, cancelCaption;
+    bool BoxShown = false;
+    std::wstring Title;
+    std::wstring Text;  // line ends as "\n"
+    std::wstring OkCaption, CancelCaption;
     // Captions of the program's other visible top-level windows while the box is up.
-    std::vector<std::wstring> otherWindows;
-    std::optional<DWORD> status;  // nothing if the program still runs after the answer
+    std::vector<std::wstring> OtherWindows;
+    std::optional<DWORD> Status;  // nothing if the program still runs after the answer
 };
 
 // Starts the executable at `path`, waits for its error box, records it and

@@ -26,7 +26,7 @@ using ::testing::Not;
 enum class TShape { shCircle, shSquare, shTriangle };
 using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 constexpr std::array<std::string_view, 2> ChangingParameters = {"Sender", "AllowChange"};
-constexpr std::array<std::string_view, 3> kShapeNames = {"shCircle", "shSquare", "shTriangle"};
+constexpr std::array<std::string_view, 3> ShapeNames = {"shCircle", "shSquare", "shTriangle"};
 
 class TInner : public Published<TInner, TPersistent> {
 public:
@@ -102,8 +102,8 @@ ClassTable TGadget::Table() {
                 Property("Title", &G::Title, &G::SetTitle),
                 Property("Lines", &G::Lines, &G::SetLines),
                 Property("NoLines", &G::NoLines, &G::SetLines),
-                Property("Shape", &G::Shape, &G::SetShape, kShapeNames),
-                Property("Sides", &G::Sides, &G::SetSides, kShapeNames),
+                Property("Shape", &G::Shape, &G::SetShape, ShapeNames),
+                Property("Sides", &G::Sides, &G::SetSides, ShapeNames),
                 Property("Secret", &G::SetSecret),
                 Property("Part", &G::Part, &G::SetPart),
                 Property("Other", &G::Other, &G::SetOther),
@@ -194,10 +194,10 @@ std::vector<std::string> RowNames(const std::vector<std::string>& section, const
     return names;
 }
 
-const TClassInfo* const kAll[] = {&TGadget::StaticClass(), &TBigGadget::StaticClass(),
-                                  &TSketch::StaticClass(), &TTestForm::StaticClass()};
+const TClassInfo* const All[] = {&TGadget::StaticClass(), &TBigGadget::StaticClass(), &TSketch::StaticClass(),
+                                 &TTestForm::StaticClass()};
 
-std::string FullReference() { return Reference({kAll[0], kAll[1], kAll[2], kAll[3]}); }
+std::string FullReference() { return Reference({All[0], All[1], All[2], All[3]}); }
 
 struct LineCase {
     const char* Class;

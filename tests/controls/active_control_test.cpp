@@ -22,7 +22,7 @@ using namespace cl;
 class ActiveControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
         ws = widgets.get();
         SetWidgetSet(std::move(widgets));
         classes.Register({&TButton::StaticClass(), &TRadioGroup::StaticClass()});
@@ -48,9 +48,9 @@ protected:
         form->Show();
     }
     TControl& Control(const char* name) { return *static_cast<TControl*>(form->FindComponent(name)); }
-    HeadlessWidget* Focused() { return ws->FocusedWidget(); }
+    headless::HeadlessWidget* Focused() { return ws->FocusedWidget(); }
 
-    HeadlessWidgetSet* ws = nullptr;
+    headless::HeadlessWidgetSet* ws = nullptr;
     TClassRegistry classes;
     std::unique_ptr<TForm> form;
 };

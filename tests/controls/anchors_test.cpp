@@ -18,7 +18,7 @@ using namespace cl;
 
 // A 300x200 window with one button of each anchoring, read from text as
 // the program's window is, then resized by the user.
-constexpr const char* kWindow = R"(object Window: TForm
+constexpr const char* Window = R"(object Window: TForm
   Width = 300
   Height = 200
   ClientWidth = 300
@@ -64,31 +64,33 @@ end
 class AnchorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
-        ws = widgets.get();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
+        ws_ = widgets.get();
         SetWidgetSet(std::move(widgets));
-        form = std::make_unique<TForm>();
+        form_ = std::make_unique<TForm>();
         TClassRegistry classes;
         classes.Register(TButton::StaticClass());
-        ReadComponent(ParseFormText(kWindow, "window.form"), *form, classes);
-        form->Show();
+        ReadComponent(ParseFormText(Window, "window.form"), *form_, classes);
+        form_->Show();
     }
     void TearDown() override {
-        form.reset();
+        form_.reset();
         FreeWidgetSet();
     }
 
     Rect Bounds(const char* name) const {
-        return static_cast<TControl*>(form->FindComponent(name))->BoundsRect();
+        return static_cast<TControl*>(form_->FindComponent(name))->BoundsRect();
     }
-    HeadlessWidget& Native() const { return static_cast<HeadlessWidget&>(*form->Widget()); }
+    headless::HeadlessWidget& Native() const {
+        return static_cast<headless::HeadlessWidget&>(*form_->Widget());
+    }
 
-    HeadlessWidgetSet* ws = nullptr;
-    std::unique_ptr<TForm> form;
+    headless::HeadlessWidgetSet* ws_ = nullptr;
+    std::unique_ptr<TForm> form_;
 };
 
 TEST_F(AnchorsTest, DefaultIsLeftTopAndTagIsRead) {
-    auto* plain = static_cast<TControl*>(form->FindComponent("Plain"));
+    auto* plain = static_cast<TControl*>(form_->FindComponent("Plain"));
     EXPECT_EQ(plain->Anchors(), (TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop}));
     EXPECT_EQ(plain->Tag(), 7);
 }
@@ -101,8 +103,8 @@ TEST_F(AnchorsTest, ResizingMovesAndStretchesByTheAnchors) {
     EXPECT_EQ(Bounds("TopRight"), (Rect{300, 10, 90, 25}));
     EXPECT_EQ(Bounds("Floating"), (Rect{100, 100, 20, 20}));
     // The native widgets follow.
-    auto* corner = static_cast<TControl*>(form->FindComponent("RightBottom"));
-    EXPECT_EQ(static_cast<HeadlessWidget*>(corner->Widget())->Bounds(), (Rect{310, 215, 80, 25}));
+    auto* corner = static_cast<TControl*>(form_->FindComponent("RightBottom"));
+    EXPECT_EQ(static_cast<headless::HeadlessWidget*>(corner->Widget())->Bounds(), (Rect{310, 215, 80, 25}));
 }
 
 TEST_F(AnchorsTest, ShrinkingAndGrowingBackRestoresTheLayout) {
@@ -118,7 +120,7 @@ TEST_F(AnchorsTest, ShrinkingAndGrowingBackRestoresTheLayout) {
 }
 
 TEST_F(AnchorsTest, MovingAControlByCodeAnchorsItWhereItNowIs) {
-    auto* corner = static_cast<TControl*>(form->FindComponent("RightBottom"));
+    auto* corner = static_cast<TControl*>(form_->FindComponent("RightBottom"));
     corner->SetLeft(100);  // now 120 from the right edge
     Native().Resize(400, 200);
     EXPECT_EQ(Bounds("RightBottom"), (Rect{200, 165, 80, 25}));

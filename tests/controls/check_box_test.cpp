@@ -57,81 +57,81 @@ end
 class CheckBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
-        ws = widgets.get();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
+        ws_ = widgets.get();
         SetWidgetSet(std::move(widgets));
         TClassRegistry classes;
         classes.Register({&TCheckBox::StaticClass(), &TButton::StaticClass()});
-        form = std::make_unique<TBoxForm>();
-        ReadComponent(WriteFormStream(ParseFormText(Description, "box.form")), *form, classes);
-        box = form->UpperCase;
-        ASSERT_NE(box, nullptr);
+        form_ = std::make_unique<TBoxForm>();
+        ReadComponent(WriteFormStream(ParseFormText(Description, "box.form")), *form_, classes);
+        box_ = form_->UpperCase;
+        ASSERT_NE(box_, nullptr);
     }
     void TearDown() override {
-        form.reset();
+        form_.reset();
         FreeWidgetSet();
     }
 
-    HeadlessWidget& Native() { return *static_cast<HeadlessWidget*>(box->Widget()); }
+    headless::HeadlessWidget& Native() { return *static_cast<headless::HeadlessWidget*>(box_->Widget()); }
 
-    HeadlessWidgetSet* ws = nullptr;
-    std::unique_ptr<TBoxForm> form;
-    TCheckBox* box = nullptr;
+    headless::HeadlessWidgetSet* ws_ = nullptr;
+    std::unique_ptr<TBoxForm> form_;
+    TCheckBox* box_ = nullptr;
 };
 
 TEST_F(CheckBoxTest, ShowsTheStateItsDescriptionGivesAndLoadingRaisesNoClick) {
-    EXPECT_TRUE(box->Checked());
-    EXPECT_EQ(box->Caption(), "Upper case");
-    form->Show();
+    EXPECT_TRUE(box_->Checked());
+    EXPECT_EQ(box_->Caption(), "Upper case");
+    form_->Show();
     EXPECT_TRUE(Native().Checked());
     EXPECT_EQ(Native().Text(), "Upper case");
-    EXPECT_TRUE(form->CheckedInHandler.empty());
+    EXPECT_TRUE(form_->CheckedInHandler.empty());
 }
 
 // The handler sees the new state, and a click on the box or its caption
 // (one native widget) gives it the focus.
 TEST_F(CheckBoxTest, AClickTurnsTheMarkOverThenRaisesOnClick) {
-    form->Show();
+    form_->Show();
     Native().Click();
-    EXPECT_FALSE(box->Checked());
+    EXPECT_FALSE(box_->Checked());
     EXPECT_FALSE(Native().Checked());
-    EXPECT_TRUE(box->Focused());
+    EXPECT_TRUE(box_->Focused());
     Native().Click();
-    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(box_->Checked());
     EXPECT_TRUE(Native().Checked());
-    EXPECT_EQ(form->CheckedInHandler, (std::vector<bool>{false, true}));
+    EXPECT_EQ(form_->CheckedInHandler, (std::vector<bool>{false, true}));
 }
 
 TEST_F(CheckBoxTest, CodeSetsTheStateWithoutOnClickAndTheControlKeepsItAcrossWindows) {
     // Before there is a window, while there is one, and in the next one.
-    box->SetChecked(false);
-    form->Show();
+    box_->SetChecked(false);
+    form_->Show();
     EXPECT_FALSE(Native().Checked());
-    box->SetChecked(true);
+    box_->SetChecked(true);
     EXPECT_TRUE(Native().Checked());
-    box->DestroyHandle();
-    box->HandleNeeded();
+    box_->DestroyHandle();
+    box_->HandleNeeded();
     EXPECT_TRUE(Native().Checked());
-    EXPECT_TRUE(form->CheckedInHandler.empty());
+    EXPECT_TRUE(form_->CheckedInHandler.empty());
 }
 
 TEST_F(CheckBoxTest, WhileDisabledItIgnoresClicksAndTheKeyboardPassesIt) {
-    form->Show();
-    EXPECT_EQ(ws->FocusedWidget(), box->Widget()) << "the first stop in tab order";
-    box->SetEnabled(false);
+    form_->Show();
+    EXPECT_EQ(ws_->FocusedWidget(), box_->Widget()) << "the first stop in tab order";
+    box_->SetEnabled(false);
     EXPECT_FALSE(Native().TakesInput());
     Native().Click();
-    EXPECT_TRUE(box->Checked());
-    EXPECT_TRUE(form->CheckedInHandler.empty());
-    EXPECT_FALSE(box->CanFocus());
-    form->Other->SetFocus();
-    static_cast<HeadlessWidget*>(form->Other->Widget())->PressKey(NavigationKey::Tab);
-    EXPECT_TRUE(form->Other->Focused()) << "Tab stopped on a disabled check box";
+    EXPECT_TRUE(box_->Checked());
+    EXPECT_TRUE(form_->CheckedInHandler.empty());
+    EXPECT_FALSE(box_->CanFocus());
+    form_->Other->SetFocus();
+    static_cast<headless::HeadlessWidget*>(form_->Other->Widget())->PressKey(NavigationKey::Tab);
+    EXPECT_TRUE(form_->Other->Focused()) << "Tab stopped on a disabled check box";
 
-    box->SetEnabled(true);
+    box_->SetEnabled(true);
     Native().Click();
-    EXPECT_FALSE(box->Checked());
-    EXPECT_EQ(form->CheckedInHandler, std::vector<bool>{false});
+    EXPECT_FALSE(box_->Checked());
+    EXPECT_EQ(form_->CheckedInHandler, std::vector<bool>{false});
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ GridLayout OneColumn(TChildControlResizeStyle enlarge, TChildControlResizeStyle 
 }
 
 struct GridCase {
-    const char* name;
-    const char* what;
-    GridLayout sizing;
-    Rect client;
-    std::vector<Size> preferred;
-    std::vector<Rect> expected;
+    const char* Name;
+    const char* What;
+    GridLayout Sizing;
+    Rect Client;
+    std::vector<Size> Preferred;
+    std::vector<Rect> Expected;
 };
 
 class ArrangeInGridTest : public ::testing::TestWithParam<GridCase> {};
@@ -35,10 +35,10 @@ class ArrangeInGridTest : public ::testing::TestWithParam<GridCase> {};
 TEST_P(ArrangeInGridTest, PlacesEveryChild) {
     const GridCase& c = GetParam();
     std::vector<Rect> cells;
-    for (const Size& size : c.preferred)
+    for (const Size& size : c.Preferred)
         cells.push_back({0, 0, size.Width, size.Height});
-    if (!ArrangeInGrid(c.sizing, c.client, cells)) cells.clear();
-    EXPECT_EQ(cells, c.expected) << c.what;
+    if (!ArrangeInGrid(c.Sizing, c.Client, cells)) cells.clear();
+    EXPECT_EQ(cells, c.Expected) << c.What;
 }
 
 GridLayout TwoPerRow() {
@@ -57,8 +57,8 @@ GridCase TwentyRows() {
                {},
                {}};
     for (int i = 0; i < 20; ++i) {
-        c.preferred.push_back({30, 10});
-        c.expected.push_back({6, 20 * i, 88, 20});
+        c.Preferred.push_back({30, 10});
+        c.Expected.push_back({6, 20 * i, 88, 20});
     }
     return c;
 }
@@ -104,6 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
         TwentyRows(),
         GridCase{"NoLayout", "no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -18,11 +18,11 @@ using ::testing::ElementsAre;
 // Counts how often the enabled state really changes.
 class TCountingGroup : public TRadioGroup {
 public:
-    int changes = 0;
+    int Changes = 0;
 
 protected:
     void EnabledChanged() override {
-        ++changes;
+        ++Changes;
         TRadioGroup::EnabledChanged();
     }
 };
@@ -32,139 +32,139 @@ protected:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
-        ws = widgets.get();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
+        ws_ = widgets.get();
         SetWidgetSet(std::move(widgets));
-        form = std::make_unique<TForm>();
-        button1 = &Add<TButton>("Enabled=false", 0);
-        group = &Add<TCountingGroup>("Radiogroup1", 1);
-        button2 = &Add<TButton>("Enabled=true", 2);
-        group->SetBounds({50, 28, 185, 105});
-        group->SetAutoFill(true);
-        group->ChildSizing().Rules.Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
-        group->ChildSizing().Rules.ControlsPerLine = 1;
-        group->ChildSizing().Rules.LeftRightSpacing = 6;
-        group->ChildSizing().Rules.EnlargeHorizontal = TChildControlResizeStyle::crsHomogenousChildResize;
-        group->Items().SetStrings({"Blue", "Red"});
-        form->Show();
+        form_ = std::make_unique<TForm>();
+        button1_ = &Add<TButton>("Enabled=false", 0);
+        group_ = &Add<TCountingGroup>("Radiogroup1", 1);
+        button2_ = &Add<TButton>("Enabled=true", 2);
+        group_->SetBounds({50, 28, 185, 105});
+        group_->SetAutoFill(true);
+        group_->ChildSizing().Rules.Layout = TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+        group_->ChildSizing().Rules.ControlsPerLine = 1;
+        group_->ChildSizing().Rules.LeftRightSpacing = 6;
+        group_->ChildSizing().Rules.EnlargeHorizontal = TChildControlResizeStyle::crsHomogenousChildResize;
+        group_->Items().SetStrings({"Blue", "Red"});
+        form_->Show();
     }
 
     void TearDown() override {
-        form.reset();
+        form_.reset();
         FreeWidgetSet();
     }
 
     template <class T>
     T& Add(const char* caption, int tabOrder) {
-        T& control = TComponent::Create<T>(*form);
+        T& control = TComponent::Create<T>(*form_);
         control.SetCaption(caption);
         control.SetTabOrder(tabOrder);
-        control.SetParent(form.get());
+        control.SetParent(form_.get());
         return control;
     }
 
-    HeadlessWidget& Native(const TControl& control) {
-        return *static_cast<HeadlessWidget*>(control.Widget());
+    headless::HeadlessWidget& Native(const TControl& control) {
+        return *static_cast<headless::HeadlessWidget*>(control.Widget());
     }
-    HeadlessWidget& Choice(int index) { return Native(group->Buttons(index)); }
-    HeadlessWidget* Focused() { return ws->FocusedWidget(); }
+    headless::HeadlessWidget& Choice(int index) { return Native(group_->Buttons(index)); }
+    headless::HeadlessWidget* Focused() { return ws_->FocusedWidget(); }
 
-    HeadlessWidgetSet* ws = nullptr;
-    std::unique_ptr<TForm> form;
-    TButton* button1 = nullptr;
-    TCountingGroup* group = nullptr;
-    TButton* button2 = nullptr;
+    headless::HeadlessWidgetSet* ws_ = nullptr;
+    std::unique_ptr<TForm> form_;
+    TButton* button1_ = nullptr;
+    TCountingGroup* group_ = nullptr;
+    TButton* button2_ = nullptr;
 };
 
 TEST_F(WindowTest, ChoicesAreNativeChildrenOfTheGroupAndNothingIsSelected) {
-    ASSERT_EQ(group->ButtonCount(), 2);
-    EXPECT_EQ(Choice(0).Parent(), &Native(*group));
+    ASSERT_EQ(group_->ButtonCount(), 2);
+    EXPECT_EQ(Choice(0).Parent(), &Native(*group_));
     EXPECT_EQ(Choice(0).Text(), "Blue");
     EXPECT_EQ(Choice(1).Text(), "Red");
     EXPECT_LT(Choice(0).Bounds().Top, Choice(1).Bounds().Top);
-    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(group_->ItemIndex(), -1);
     EXPECT_FALSE(Choice(0).Checked() || Choice(1).Checked());
-    EXPECT_TRUE(group->Enabled() && Choice(0).TakesInput() && Choice(1).TakesInput());
+    EXPECT_TRUE(group_->Enabled() && Choice(0).TakesInput() && Choice(1).TakesInput());
 }
 
 TEST_F(WindowTest, ClickingAChoiceSelectsItExclusively) {
     Choice(1).Click();
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
     EXPECT_TRUE(Choice(1).Checked());
     Choice(0).Click();
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group_->ItemIndex(), 0);
     EXPECT_TRUE(Choice(0).Checked());
     EXPECT_FALSE(Choice(1).Checked());
     Choice(0).Click();  // a selected choice stays selected
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group_->ItemIndex(), 0);
 }
 
 TEST_F(WindowTest, DisablingKeepsTheSelectionAndIgnoresClicks) {
     Choice(1).Click();
-    group->SetEnabled(false);
-    EXPECT_FALSE(Native(*group).Enabled());
+    group_->SetEnabled(false);
+    EXPECT_FALSE(Native(*group_).Enabled());
     EXPECT_FALSE(Choice(0).Enabled());
     EXPECT_FALSE(Choice(1).Enabled());
-    EXPECT_TRUE(Native(*button1).Enabled() && Native(*button2).Enabled());
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(Native(*button1_).Enabled() && Native(*button2_).Enabled());
+    EXPECT_EQ(group_->ItemIndex(), 1);
     EXPECT_TRUE(Choice(1).Checked());
-    EXPECT_EQ(Native(*group).Text(), "Radiogroup1");
+    EXPECT_EQ(Native(*group_).Text(), "Radiogroup1");
 
     Choice(0).Click();
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
 
-    group->SetEnabled(true);
+    group_->SetEnabled(true);
     EXPECT_TRUE(Choice(0).Enabled() && Choice(1).Enabled());
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
     Choice(0).Click();
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group_->ItemIndex(), 0);
 }
 
 TEST_F(WindowTest, WritingTheCurrentValueDoesNothing) {
-    group->SetEnabled(true);
-    EXPECT_EQ(group->changes, 0);
-    group->SetEnabled(false);
-    group->SetEnabled(false);
-    EXPECT_EQ(group->changes, 1);
+    group_->SetEnabled(true);
+    EXPECT_EQ(group_->Changes, 0);
+    group_->SetEnabled(false);
+    group_->SetEnabled(false);
+    EXPECT_EQ(group_->Changes, 1);
 }
 
 TEST_F(WindowTest, ReenablingTheGroupLeavesAChoiceSwitchedOffOnPurposeOff) {
-    group->Buttons(0).SetEnabled(false);
-    group->SetEnabled(false);
-    group->SetEnabled(true);
+    group_->Buttons(0).SetEnabled(false);
+    group_->SetEnabled(false);
+    group_->SetEnabled(true);
     EXPECT_FALSE(Choice(0).Enabled());
     EXPECT_TRUE(Choice(1).Enabled());
 }
 
 TEST_F(WindowTest, TabOrderSkipsTheGroupWhileItIsDisabled) {
-    EXPECT_EQ(Focused(), &Native(*button1));  // the first stop takes the focus
+    EXPECT_EQ(Focused(), &Native(*button1_));  // the first stop takes the focus
     Focused()->PressKey(NavigationKey::Tab);
     EXPECT_EQ(Focused(), &Choice(0));  // nothing selected: the first choice
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button2));
+    EXPECT_EQ(Focused(), &Native(*button2_));
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    EXPECT_EQ(Focused(), &Native(*button1_));
     Focused()->PressKey(NavigationKey::BackTab);
-    EXPECT_EQ(Focused(), &Native(*button2));
+    EXPECT_EQ(Focused(), &Native(*button2_));
 
-    group->SetEnabled(false);
-    Native(*button1).Click();
+    group_->SetEnabled(false);
+    Native(*button1_).Click();
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button2));
+    EXPECT_EQ(Focused(), &Native(*button2_));
     Focused()->PressKey(NavigationKey::BackTab);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    EXPECT_EQ(Focused(), &Native(*button1_));
 }
 
 TEST_F(WindowTest, TabEntersTheGroupAtTheSelectedChoiceAndArrowsMoveTheSelection) {
     Choice(1).Click();
-    Native(*button1).Click();
+    Native(*button1_).Click();
     Focused()->PressKey(NavigationKey::Tab);
     EXPECT_EQ(Focused(), &Choice(1));
     Focused()->PressKey(NavigationKey::Down);  // wraps round to the first
     EXPECT_EQ(Focused(), &Choice(0));
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group_->ItemIndex(), 0);
     Focused()->PressKey(NavigationKey::Up);
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
 }
 
 TEST_F(WindowTest, DisablingOrHidingTheGroupTakesTheFocusOutOfIt) {
@@ -173,76 +173,77 @@ TEST_F(WindowTest, DisablingOrHidingTheGroupTakesTheFocusOutOfIt) {
         {"hidden", [](TControl& c) { c.SetVisible(false); }},
     };
     for (const auto& [name, change] : changes) {
-        group->SetEnabled(true);
-        group->SetVisible(true);
+        group_->SetEnabled(true);
+        group_->SetVisible(true);
         Choice(0).Click();
         ASSERT_EQ(Focused(), &Choice(0));
-        change(*group);
-        EXPECT_EQ(form->ActiveControl(), button2) << name;
-        EXPECT_EQ(Focused(), &Native(*button2)) << name;
+        change(*group_);
+        EXPECT_EQ(form_->ActiveControl(), button2_) << name;
+        EXPECT_EQ(Focused(), &Native(*button2_)) << name;
     }
     // A focused control hidden itself hands the focus on too.
-    button2->SetVisible(false);
-    EXPECT_EQ(form->ActiveControl(), button1);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    button2_->SetVisible(false);
+    EXPECT_EQ(form_->ActiveControl(), button1_);
+    EXPECT_EQ(Focused(), &Native(*button1_));
 }
 
 TEST_F(WindowTest, TabbingFollowsTheTabOrderNotTheCreationOrder) {
-    button1->SetTabOrder(2);
-    button2->SetTabOrder(0);
-    EXPECT_THAT(Native(*form).Children(), ElementsAre(&Native(*button2), &Native(*group), &Native(*button1)));
-    Native(*button2).Click();
+    button1_->SetTabOrder(2);
+    button2_->SetTabOrder(0);
+    EXPECT_THAT(Native(*form_).Children(),
+                ElementsAre(&Native(*button2_), &Native(*group_), &Native(*button1_)));
+    Native(*button2_).Click();
     Focused()->PressKey(NavigationKey::Tab);
     EXPECT_EQ(Focused(), &Choice(0));
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    EXPECT_EQ(Focused(), &Native(*button1_));
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button2));
+    EXPECT_EQ(Focused(), &Native(*button2_));
     Focused()->PressKey(NavigationKey::BackTab);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    EXPECT_EQ(Focused(), &Native(*button1_));
 }
 
 TEST_F(WindowTest, AGroupThatIsNoTabStopIsLeftOutOfTheTabOrderButStillTakesClicks) {
-    group->SetTabStop(false);
-    EXPECT_FALSE(group->CanFocus());
-    EXPECT_EQ(group->FocusTarget(), nullptr);
-    Native(*button1).Click();
+    group_->SetTabStop(false);
+    EXPECT_FALSE(group_->CanFocus());
+    EXPECT_EQ(group_->FocusTarget(), nullptr);
+    Native(*button1_).Click();
     Focused()->PressKey(NavigationKey::Tab);
-    EXPECT_EQ(Focused(), &Native(*button2));
+    EXPECT_EQ(Focused(), &Native(*button2_));
     Focused()->PressKey(NavigationKey::BackTab);
-    EXPECT_EQ(Focused(), &Native(*button1));
+    EXPECT_EQ(Focused(), &Native(*button1_));
 
     Choice(1).Click();
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
     EXPECT_EQ(Focused(), &Choice(1));
 
     // Any control: no tab stop, no focus by the keyboard.
-    button2->SetTabStop(false);
-    EXPECT_FALSE(button2->CanFocus());
-    EXPECT_THROW(button2->SetFocus(), EInvalidOperation);
+    button2_->SetTabStop(false);
+    EXPECT_FALSE(button2_->CanFocus());
+    EXPECT_THROW(button2_->SetFocus(), EInvalidOperation);
 }
 
 TEST_F(WindowTest, ArrowKeysSkipAChoiceThatCannotTakeTheFocus) {
-    group->Items().SetStrings({"Blue", "Red", "Green"});
-    group->Buttons(1).SetEnabled(false);
+    group_->Items().SetStrings({"Blue", "Red", "Green"});
+    group_->Buttons(1).SetEnabled(false);
     Choice(0).Click();
     Focused()->PressKey(NavigationKey::Down);
-    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(group_->ItemIndex(), 2);
     EXPECT_EQ(Focused(), &Choice(2));
     Focused()->PressKey(NavigationKey::Up);
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group_->ItemIndex(), 0);
     EXPECT_EQ(Focused(), &Choice(0));
 
-    group->Buttons(1).SetEnabled(true);
-    group->Buttons(2).SetVisible(false);
+    group_->Buttons(1).SetEnabled(true);
+    group_->Buttons(2).SetVisible(false);
     Focused()->PressKey(NavigationKey::Up);  // wraps round past the hidden one
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
     EXPECT_EQ(Focused(), &Choice(1));
 }
 
 // From the middle of three, so that neither way wraps round to the other.
 TEST_F(WindowTest, RightAndDownChooseTheNextChoiceLeftAndUpThePrevious) {
-    group->Items().SetStrings({"Blue", "Red", "Green"});
+    group_->Items().SetStrings({"Blue", "Red", "Green"});
     const struct {
         const char* Name;
         NavigationKey Key;
@@ -256,65 +257,65 @@ TEST_F(WindowTest, RightAndDownChooseTheNextChoiceLeftAndUpThePrevious) {
     for (const auto& [name, key, next] : keys) {
         Choice(1).Click();
         Focused()->PressKey(key);
-        EXPECT_EQ(group->ItemIndex(), next) << name;
+        EXPECT_EQ(group_->ItemIndex(), next) << name;
         EXPECT_EQ(Focused(), &Choice(next)) << name;
     }
 }
 
 TEST_F(WindowTest, ChoosingAChoiceRaisesTheGroupsOnClick) {
     std::vector<TObject*> senders;
-    group->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    group_->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
     Choice(1).Click();
-    EXPECT_THAT(senders, ElementsAre(group));
+    EXPECT_THAT(senders, ElementsAre(group_));
     Focused()->PressKey(NavigationKey::Up);  // the arrow keys choose too
-    EXPECT_THAT(senders, ElementsAre(group, group));
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_THAT(senders, ElementsAre(group_, group_));
+    EXPECT_EQ(group_->ItemIndex(), 0);
     // A click on the chosen choice is a click all the same.
     Choice(0).Click();
-    EXPECT_THAT(senders, ElementsAre(group, group, group));
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_THAT(senders, ElementsAre(group_, group_, group_));
+    EXPECT_EQ(group_->ItemIndex(), 0);
     EXPECT_TRUE(Choice(0).Checked());
     EXPECT_FALSE(Choice(1).Checked());
     // A selection made by code is no click.
-    group->SetItemIndex(1);
+    group_->SetItemIndex(1);
     EXPECT_EQ(senders.size(), 3u);
 }
 
 TEST_F(WindowTest, ClicksOnTheFormAndOnTheGroupsFrameRaiseTheirOnClick) {
     std::vector<TObject*> senders;
-    form->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
-    group->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
-    Native(*form).Click();
-    Native(*group).Click();
-    EXPECT_THAT(senders, ElementsAre(form.get(), group));
+    form_->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    group_->SetOnClick([&](TObject* sender) { senders.push_back(sender); });
+    Native(*form_).Click();
+    Native(*group_).Click();
+    EXPECT_THAT(senders, ElementsAre(form_.get(), group_));
     // A disabled group, and a choice in it, pass the click to the form.
-    group->SetEnabled(false);
-    Native(*group).Click();
+    group_->SetEnabled(false);
+    Native(*group_).Click();
     Choice(0).Click();
-    EXPECT_THAT(senders, ElementsAre(form.get(), group, form.get(), form.get()));
-    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_THAT(senders, ElementsAre(form_.get(), group_, form_.get(), form_.get()));
+    EXPECT_EQ(group_->ItemIndex(), -1);
 }
 
 TEST_F(WindowTest, ResizingTheWindowKeepsStateAndSelection) {
     Choice(1).Click();
-    group->SetEnabled(false);
-    Native(*form).Resize(640, 480);
-    group->SetBounds({50, 28, 300, 200});
-    EXPECT_FALSE(Native(*group).Enabled());
+    group_->SetEnabled(false);
+    Native(*form_).Resize(640, 480);
+    group_->SetBounds({50, 28, 300, 200});
+    EXPECT_FALSE(Native(*group_).Enabled());
     for (int i : {0, 1}) {
         EXPECT_FALSE(Choice(i).Enabled()) << i;
         EXPECT_FALSE(Choice(i).TakesInput()) << i;
     }
     EXPECT_FALSE(Choice(0).Checked());
     EXPECT_TRUE(Choice(1).Checked());
-    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group_->ItemIndex(), 1);
     EXPECT_EQ(Choice(0).Bounds().Width, 300 - 4 - 12);
 }
 
 TEST_F(WindowTest, AnItemIndexOutOfRangeIsRejected) {
-    EXPECT_THROW(group->SetItemIndex(2), EInvalidOperation);
-    EXPECT_THROW(group->SetItemIndex(-2), EInvalidOperation);
-    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_THROW(group_->SetItemIndex(2), EInvalidOperation);
+    EXPECT_THROW(group_->SetItemIndex(-2), EInvalidOperation);
+    EXPECT_EQ(group_->ItemIndex(), -1);
 }
 
 }  // namespace

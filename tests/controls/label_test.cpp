@@ -22,12 +22,12 @@ using namespace cl;
 class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto widgets = std::make_unique<HeadlessWidgetSet>();
-        ws = widgets.get();
+        auto widgets = std::make_unique<headless::HeadlessWidgetSet>();
+        ws_ = widgets.get();
         SetWidgetSet(std::move(widgets));
     }
     void TearDown() override {
-        form.reset();
+        form_.reset();
         FreeWidgetSet();
     }
 
@@ -39,15 +39,17 @@ protected:
             "  object Button1: TButton\n    Top = 100\n    TabOrder = 0\n  end\n"
             "  object Label1: TLabel\n    Left = 20\n    Top = 10\n" +
             properties + "  end\nend\n";
-        form = std::make_unique<TForm>();
-        ReadComponent(WriteFormStream(ParseFormText(text, "label.form")), *form, classes);
-        form->Show();
-        return *static_cast<TLabel*>(form->FindComponent("Label1"));
+        form_ = std::make_unique<TForm>();
+        ReadComponent(WriteFormStream(ParseFormText(text, "label.form")), *form_, classes);
+        form_->Show();
+        return *static_cast<TLabel*>(form_->FindComponent("Label1"));
     }
-    static HeadlessLabel& Native(const TLabel& label) { return *static_cast<HeadlessLabel*>(label.Widget()); }
+    static headless::HeadlessLabel& Native(const TLabel& label) {
+        return *static_cast<headless::HeadlessLabel*>(label.Widget());
+    }
 
-    HeadlessWidgetSet* ws = nullptr;
-    std::unique_ptr<TForm> form;
+    headless::HeadlessWidgetSet* ws_ = nullptr;
+    std::unique_ptr<TForm> form_;
 };
 
 // The headless widget set measures 7 per character and 20 more, 17 high.
@@ -90,9 +92,9 @@ TEST_F(LabelTest, NeverTakesTheFocusAndShowsDisabled) {
     TLabel& label = Read("    Caption = 'Blue'\n    TabStop = True\n    TabOrder = 1\n");
     EXPECT_FALSE(label.CanFocus());
     EXPECT_EQ(label.FocusTarget(), nullptr);
-    auto& button = *static_cast<TButton*>(form->FindComponent("Button1"));
+    auto& button = *static_cast<TButton*>(form_->FindComponent("Button1"));
     ASSERT_TRUE(button.Focused());
-    static_cast<HeadlessWidget*>(button.Widget())->PressKey(NavigationKey::Tab);
+    static_cast<headless::HeadlessWidget*>(button.Widget())->PressKey(NavigationKey::Tab);
     EXPECT_TRUE(button.Focused()) << "Tab stopped on the label";
     EXPECT_THROW(label.SetFocus(), EInvalidOperation);
     Native(label).Click();
@@ -100,39 +102,39 @@ TEST_F(LabelTest, NeverTakesTheFocusAndShowsDisabled) {
 
     label.SetEnabled(false);
     EXPECT_FALSE(Native(label).Enabled());
-    form->SetEnabled(true);
+    form_->SetEnabled(true);
     label.SetEnabled(true);
-    form->SetEnabled(false);
+    form_->SetEnabled(false);
     EXPECT_FALSE(Native(label).TakesInput()) << "a label in a disabled form shows enabled";
 }
 
 // Label1 comes before Button2, which it names; the check knows the names.
 TEST_F(LabelTest, FocusControlNamesAControlOfTheDescriptionUntilItIsGone) {
     TLabel& label = Read("    FocusControl = Button2\n  end\n  object Button2: TButton\n");
-    auto* target = static_cast<TButton*>(form->FindComponent("Button2"));
+    auto* target = static_cast<TButton*>(form_->FindComponent("Button2"));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(label.FocusControl(), target);
 
     // Gone: forgotten; the label going first leaves the button nothing to tell.
-    form->RemoveComponent(*target).reset();
+    form_->RemoveComponent(*target).reset();
     EXPECT_EQ(label.FocusControl(), nullptr);
-    auto* button1 = static_cast<TButton*>(form->FindComponent("Button1"));
+    auto* button1 = static_cast<TButton*>(form_->FindComponent("Button1"));
     label.SetFocusControl(button1);
-    form->RemoveComponent(label).reset();
-    form->RemoveComponent(*button1).reset();
+    form_->RemoveComponent(label).reset();
+    form_->RemoveComponent(*button1).reset();
 }
 
 TEST_F(LabelTest, AFocusControlThatIsNotThereIsAnErrorAtItsPlace) {
     TClassRegistry classes;
     classes.Register({&TLabel::StaticClass(), &TButton::StaticClass()});
-    form = std::make_unique<TForm>();
+    form_ = std::make_unique<TForm>();
     try {
         ReadComponent(ParseFormText("object Form1: TForm\n"
                                     "  object Label1: TLabel\n    FocusControl = Buton1\n  end\n"
                                     "  object Button1: TButton\n  end\n"
                                     "end\n",
                                     "label.form"),
-                      *form, classes, "label.form");
+                      *form_, classes, "label.form");
         FAIL() << "accepted";
     } catch (const EPropertyError& error) {
         EXPECT_EQ(error.Message(),

@@ -40,7 +40,7 @@ std::string ShippedGroupLines() {
 // by 17 and a group's client area is inset 2 at the sides and 23 at the top.
 class RadioGroupLayout : public ::testing::Test {
 protected:
-    void SetUp() override { SetWidgetSet(std::make_unique<HeadlessWidgetSet>()); }
+    void SetUp() override { SetWidgetSet(std::make_unique<headless::HeadlessWidgetSet>()); }
     void TearDown() override {
         form.reset();
         FreeWidgetSet();
@@ -61,7 +61,7 @@ protected:
     static std::vector<Rect> Choices(const TRadioGroup& group) {
         std::vector<Rect> bounds;
         for (int i = 0; i < group.ButtonCount(); ++i)
-            bounds.push_back(static_cast<HeadlessWidget*>(group.Buttons(i).Widget())->Bounds());
+            bounds.push_back(static_cast<headless::HeadlessWidget*>(group.Buttons(i).Widget())->Bounds());
         return bounds;
     }
 
@@ -91,24 +91,24 @@ TEST_F(RadioGroupLayout, TheShippedGroupPlacesItsChoicesAsBefore) {
 }
 
 struct LayoutCase {
-    const char* name;
-    const char* what;
-    std::string properties;  // besides Items
-    std::vector<std::string> items;
-    std::vector<Rect> expected;
+    const char* Name;
+    const char* What;
+    std::string Properties;  // besides Items
+    std::vector<std::string> Items;
+    std::vector<Rect> Expected;
 };
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 
 class ItemsLayout : public RadioGroupLayout, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(ItemsLayout, StacksTheChoicesInItemOrderInsideTheClientArea) {
     const LayoutCase& c = GetParam();
     std::string items = "    Items.Strings = (\n";
-    for (const std::string& item : c.items)
+    for (const std::string& item : c.Items)
         items += "      '" + item + "'\n";
-    const TRadioGroup& group = Read(c.properties + items + "    )\n");
+    const TRadioGroup& group = Read(c.Properties + items + "    )\n");
     const std::vector<Rect> choices = Choices(group);
-    EXPECT_EQ(choices, c.expected) << c.what;
+    EXPECT_EQ(choices, c.Expected) << c.What;
     ExpectStackedInside(choices, group.ClientRect());
 }
 
@@ -136,6 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "    Width = 60\n",
                    {"A much longer caption", "B"},
                    {{8, 23, 44, 17}, {8, 40, 44, 17}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -131,8 +131,8 @@ TEST(FreeNotification, HoldsAsAnOwnerFreesWhatItOwns) {
 class TBase : public Published<TBase, TComponent> {
 public:
     TComponent* Shared = nullptr;
-    void Handler(TObject*) { ++calls; }
-    int calls = 0;
+    void Handler(TObject*) { ++Calls; }
+    int Calls = 0;
     static ClassTable Table() {
         return {.Name = "TBase",
                 .Fields = {Field("Shared", &TBase::Shared)},
@@ -166,7 +166,7 @@ TEST(ClassInfo, LookupsSearchTheBasesWithoutRegardToCase) {
     const MethodInfo* handler = cls.FindMethod("handler");
     ASSERT_NE(handler, nullptr);
     handler->Bind(object).As<TNotifyEvent>()(nullptr);
-    EXPECT_EQ(object.calls, 1);
+    EXPECT_EQ(object.Calls, 1);
     EXPECT_THROW((handler->Bind(object).As<std::function<void(TObject*, bool&)>>()), EInvalidCast);
 }
 

@@ -6,11 +6,11 @@ namespace {
 
 // Errors mean the object is gone or does not answer: the query's empty value.
 struct ErrorSink {
-    GError* error = nullptr;
+    GError* Error = nullptr;
     ~ErrorSink() {
-        if (error) g_error_free(error);
+        if (Error) g_error_free(Error);
     }
-    GError** operator&() { return &error; }
+    GError** operator&() { return &Error; }
 };
 
 std::string TakeString(gchar* text) {

@@ -79,7 +79,7 @@ protected:
     FormPreviewTest() {
         RegisterLibraryClasses(classes_);
         classes_.Register({&TForm1::StaticClass(), &TLoadedForm::StaticClass()});
-        auto set = std::make_unique<HeadlessWidgetSet>();
+        auto set = std::make_unique<headless::HeadlessWidgetSet>();
         widgets_ = set.get();
         SetWidgetSet(std::move(set));
     }
@@ -101,20 +101,20 @@ protected:
     TRadioGroup& Group() const {
         return dynamic_cast<TRadioGroup&>(*preview_->Form()->FindComponent("Radiogroup1"));
     }
-    HeadlessWidget& Shown(std::string_view text) const {
-        HeadlessWidget* widget = widgets_->FindByText(text);
+    headless::HeadlessWidget& Shown(std::string_view text) const {
+        headless::HeadlessWidget* widget = widgets_->FindByText(text);
         if (!widget) throw std::invalid_argument("nothing shows " + std::string(text));
         return *widget;
     }
     std::vector<std::string> TopLevelTexts() const {
         std::vector<std::string> texts;
-        for (HeadlessWidget* form : widgets_->TopLevel())
+        for (headless::HeadlessWidget* form : widgets_->TopLevel())
             if (form->Visible()) texts.push_back(form->Text());
         return texts;
     }
 
     TClassRegistry classes_;
-    HeadlessWidgetSet* widgets_ = nullptr;
+    headless::HeadlessWidgetSet* widgets_ = nullptr;
     Folder folder_;
     std::ostringstream messages_;
     std::unique_ptr<FormPreview> preview_;

@@ -16,9 +16,9 @@
 #include "expected_status.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
-#include "testing/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
+#include "testing/test_process_services.h"
 #include "unit1.h"
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"
@@ -92,30 +92,30 @@ std::vector<std::byte> ProgramIcon() {
 // What the process services and the headless "Interfaces" module are given
 // for one run.
 struct Scenario {
-    bool withDescription = true;
-    bool withIcon = true;
-    std::vector<ErrorBoxAnswer> answers;
-    std::function<void(HeadlessWidgetSet&)> afterCreate;  // runs after CreateForm
-    std::vector<std::function<void(HeadlessWidgetSet&)>> events;
+    bool WithDescription = true;
+    bool WithIcon = true;
+    std::vector<ErrorBoxAnswer> Answers;
+    std::function<void(headless::HeadlessWidgetSet&)> AfterCreate;  // runs after CreateForm
+    std::vector<std::function<void(headless::HeadlessWidgetSet&)>> Events;
 };
 Scenario scenario;
 TestProcessServices* services = nullptr;
-HeadlessWidgetSet* widgets = nullptr;
+headless::HeadlessWidgetSet* widgets = nullptr;
 
 // What the widget set had seen when the program stopped, taken just before
 // the widget set itself goes: the forms have been freed by then.
 struct Outcome {
-    std::vector<HeadlessWidgetSet::ShownBox> errorBoxes;
-    std::size_t windowsLeft = 0;
-    std::string debugOutput;
+    std::vector<headless::HeadlessWidgetSet::ShownBox> ErrorBoxes;
+    std::size_t WindowsLeft = 0;
+    std::string DebugOutput;
 };
 Outcome outcome;
 
 void StartHeadless() {
-    auto set = std::make_unique<HeadlessWidgetSet>();
+    auto set = std::make_unique<headless::HeadlessWidgetSet>();
     widgets = set.get();
-    set->ErrorBoxAnswers.assign(scenario.answers.begin(), scenario.answers.end());
-    for (auto& event : scenario.events)
+    set->ErrorBoxAnswers.assign(scenario.Answers.begin(), scenario.Answers.end());
+    for (auto& event : scenario.Events)
         set->Events.push_back([event] { event(*widgets); });
     SetWidgetSet(std::move(set));
 }
@@ -132,7 +132,7 @@ void Main() {
     RequireDerivedFormResource = true;
     Application->Initialize();
     Application->CreateForm(Form1);
-    if (scenario.afterCreate) scenario.afterCreate(*widgets);
+    if (scenario.AfterCreate) scenario.AfterCreate(*widgets);
     Application->Run();
 }
 
@@ -142,8 +142,8 @@ int RunScenario(Scenario s) {
     TestProcessServices runServices;
     services = &runServices;
     runServices.Title = "radiogroup";
-    if (scenario.withDescription) runServices.DataResources["TFORM1"] = CompiledDescription();
-    if (scenario.withIcon) runServices.IconGroups["MAINICON"] = ProgramIcon();
+    if (scenario.WithDescription) runServices.DataResources["TFORM1"] = CompiledDescription();
+    if (scenario.WithIcon) runServices.IconGroups["MAINICON"] = ProgramIcon();
     Form1 = nullptr;
     const int status = RunProgram({&HeadlessInterfaces, &Unit1}, Main);
     services = nullptr;
@@ -154,8 +154,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     void TearDown() override { FreeWidgetSet(); }
     ProgramGlobals globals_;
-    static HeadlessWidget& Widget(const char* text) {
-        HeadlessWidget* widget = widgets->FindByText(text);
+    static headless::HeadlessWidget& Widget(const char* text) {
+        headless::HeadlessWidget* widget = widgets->FindByText(text);
         if (!widget) throw std::runtime_error(std::string("no widget shows ") + text);
         return *widget;
     }
@@ -164,7 +164,7 @@ protected:
 TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
     bool checked = false;
     Scenario s;
-    s.afterCreate = [&](HeadlessWidgetSet&) {
+    s.AfterCreate = [&](headless::HeadlessWidgetSet&) {
         ASSERT_NE(Form1, nullptr);
         EXPECT_EQ(Application->MainForm(), Form1);
         EXPECT_EQ(Form1->Name(), "Form1");
@@ -189,15 +189,15 @@ TEST_F(ProgramTest, TheWindowIsBuiltFromItsDescriptionAndBoundByName) {
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(outcome.errorBoxes.empty());
+    EXPECT_TRUE(outcome.ErrorBoxes.empty());
     // The forms went before the widget set that made their windows.
-    EXPECT_EQ(outcome.windowsLeft, 0u);
+    EXPECT_EQ(outcome.WindowsLeft, 0u);
 }
 
 TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection) {
     Scenario s;
     auto expectGroup = [](bool enabled, int itemIndex) {
-        return [=](HeadlessWidgetSet&) {
+        return [=](headless::HeadlessWidgetSet&) {
             EXPECT_EQ(Form1->Radiogroup1->Enabled(), enabled);
             // Each choice's own native state, not only the group's.
             for (const char* choice : {"Blue", "Red"}) {
@@ -211,22 +211,22 @@ TEST_F(ProgramTest, TheButtonsSwitchTheGroupOffAndOnWithoutTouchingTheSelection)
             EXPECT_TRUE(Widget("Enabled=false").TakesInput() && Widget("Enabled=true").TakesInput());
         };
     };
-    s.events = {
-        [](HeadlessWidgetSet&) { Widget("Red").Click(); },
-        [](HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
+    s.Events = {
+        [](headless::HeadlessWidgetSet&) { Widget("Red").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
         expectGroup(false, 1),
-        [](HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
-        [](HeadlessWidgetSet&) { Widget("Blue").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Enabled=false").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Blue").Click(); },
         expectGroup(false, 1),
-        [](HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
         expectGroup(true, 1),
-        [](HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
-        [](HeadlessWidgetSet&) { Widget("Blue").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Enabled=true").Click(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Blue").Click(); },
         expectGroup(true, 0),
-        [](HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
+        [](headless::HeadlessWidgetSet&) { Widget("Form1").RequestClose(); },
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Closed);
-    EXPECT_TRUE(outcome.errorBoxes.empty());
+    EXPECT_TRUE(outcome.ErrorBoxes.empty());
 }
 
 TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
@@ -236,17 +236,17 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
         "Press Cancel to kill the program.";
     for (ErrorBoxAnswer answer : {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel}) {
         Scenario s;
-        s.withDescription = false;
-        s.answers = {answer};
+        s.WithDescription = false;
+        s.Answers = {answer};
         EXPECT_EQ(RunScenario(std::move(s)), expected_status::FailedStartUp);
-        ASSERT_EQ(outcome.errorBoxes.size(), 1u);
+        ASSERT_EQ(outcome.ErrorBoxes.size(), 1u);
         // Titled after the executable; the debug output has the error and where it was raised.
-        EXPECT_EQ(outcome.errorBoxes[0].Title, "radiogroup");
-        EXPECT_EQ(outcome.errorBoxes[0].Text, expected);
-        EXPECT_THAT(outcome.debugOutput, ::testing::StartsWith("Error: Form resource TForm1 not found."));
-        EXPECT_THAT(outcome.debugOutput, HasSubstr("\n  0x"));
+        EXPECT_EQ(outcome.ErrorBoxes[0].Title, "radiogroup");
+        EXPECT_EQ(outcome.ErrorBoxes[0].Text, expected);
+        EXPECT_THAT(outcome.DebugOutput, ::testing::StartsWith("Error: Form resource TForm1 not found."));
+        EXPECT_THAT(outcome.DebugOutput, HasSubstr("\n  0x"));
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_EQ(outcome.windowsLeft, 0u);
+        EXPECT_EQ(outcome.WindowsLeft, 0u);
     }
 }
 
@@ -255,10 +255,10 @@ TEST_F(ProgramTest, AMissingDescriptionShowsOnlyTheErrorBox) {
 TEST_F(ProgramTest, InitializeGivesTheWidgetSetTheProgramsIconAsImages) {
     for (bool withIcon : {true, false}) {
         Scenario s;
-        s.withIcon = withIcon;
+        s.WithIcon = withIcon;
         std::vector<Size> given;
         bool hasIcon = !withIcon;
-        s.afterCreate = [&](HeadlessWidgetSet& set) {
+        s.AfterCreate = [&](headless::HeadlessWidgetSet& set) {
             given = set.ApplicationIcon;
             hasIcon = Application->HasIcon();
         };
@@ -267,27 +267,27 @@ TEST_F(ProgramTest, InitializeGivesTheWidgetSetTheProgramsIconAsImages) {
         const std::vector<Size> sizes = {{256, 256}, {128, 128}, {96, 96}, {64, 64},
                                          {48, 48},   {32, 32},   {16, 16}};
         EXPECT_EQ(given, withIcon ? sizes : std::vector<Size>{});
-        EXPECT_TRUE(outcome.errorBoxes.empty());
+        EXPECT_TRUE(outcome.ErrorBoxes.empty());
     }
 }
 
 TEST_F(ProgramTest, AnErrorInTheEventLoopIsShownOkGoesOnAndCancelEndsTheProgramAsAFailure) {
     Scenario s;
-    s.answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
-    s.events = {
-        [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(5); },
-        [](HeadlessWidgetSet&) {
+    s.Answers = {ErrorBoxAnswer::Ok, ErrorBoxAnswer::Cancel};
+    s.Events = {
+        [](headless::HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(5); },
+        [](headless::HeadlessWidgetSet&) {
             ASSERT_EQ(widgets->ErrorBoxes.size(), 1u);
             // The message gains the full stop it lacks.
             EXPECT_THAT(
                 widgets->ErrorBoxes[0].Text,
                 ::testing::StartsWith("Radio group Radiogroup1: item index 5 is out of range.\n\nPress OK"));
         },
-        [](HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
-        [](HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
+        [](headless::HeadlessWidgetSet&) { Form1->Radiogroup1->SetItemIndex(7); },
+        [](headless::HeadlessWidgetSet&) { ADD_FAILURE() << "Cancel should have ended the program"; },
     };
     EXPECT_EQ(RunScenario(std::move(s)), expected_status::Cancelled);
-    EXPECT_EQ(outcome.errorBoxes.size(), 2u);
+    EXPECT_EQ(outcome.ErrorBoxes.size(), 2u);
 }
 
 // A program that links no widget set cannot show the error box; the error
@@ -311,36 +311,36 @@ using namespace cl;
 class FormCreationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto set = std::make_unique<HeadlessWidgetSet>();
-        widgets = set.get();
+        auto set = std::make_unique<headless::HeadlessWidgetSet>();
+        widgets_ = set.get();
         SetWidgetSet(std::move(set));
         RegisteredClasses().Register({&TButton::StaticClass(), &TRadioGroup::StaticClass()});
         RequireDerivedFormResource = true;
     }
     void TearDown() override { FreeWidgetSet(); }
     ProgramGlobals globals_;
-    TestProcessServices services;
+    TestProcessServices services_;
     struct TOwner : TComponent {};
-    TOwner owner;
-    HeadlessWidgetSet* widgets = nullptr;
+    TOwner owner_;
+    headless::HeadlessWidgetSet* widgets_ = nullptr;
 };
 
 TEST_F(FormCreationTest, CreateReadsTheDescriptionAndCreateNewDoesNot) {
-    services.DataResources["TFORM1"] = CompiledDescription();
-    TForm1& described = TForm::Create<TForm1>(owner);
+    services_.DataResources["TFORM1"] = CompiledDescription();
+    TForm1& described = TForm::Create<TForm1>(owner_);
     ASSERT_NE(described.Radiogroup1, nullptr);
     EXPECT_EQ(described.Radiogroup1->Owner(), &described);
 
-    TForm1& bare = TForm::CreateNew<TForm1>(owner);
+    TForm1& bare = TForm::CreateNew<TForm1>(owner_);
     EXPECT_EQ(bare.Radiogroup1, nullptr);
     EXPECT_EQ(bare.ComponentCount(), 0u);
 }
 
 TEST_F(FormCreationTest, AFailedCreateLeavesNothingBehind) {
-    EXPECT_THROW(TForm::Create<TForm1>(owner), EResNotFound);
-    EXPECT_EQ(owner.ComponentCount(), 0u);
+    EXPECT_THROW(TForm::Create<TForm1>(owner_), EResNotFound);
+    EXPECT_EQ(owner_.ComponentCount(), 0u);
     RequireDerivedFormResource = false;
-    EXPECT_NO_THROW(TForm::Create<TForm1>(owner));
+    EXPECT_NO_THROW(TForm::Create<TForm1>(owner_));
     RequireDerivedFormResource = true;
 }
 

@@ -28,7 +28,8 @@ public:
 
     std::size_t RvaToOffset(std::uint32_t rva) const {
         for (const auto& s : sections_)
-            if (rva >= s.va && rva < s.va + std::max(s.vsize, s.rawSize)) return s.raw + (rva - s.va);
+            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.VirtualSize, s.RawSize))
+                return s.RawOffset + (rva - s.VirtualAddress);
         throw std::runtime_error(path_ + ": address " + std::to_string(rva) + " lies in no section");
     }
 
@@ -61,7 +62,7 @@ public:
 
 private:
     struct Sec {
-        std::uint32_t va, vsize, rawSize, raw;
+        std::uint32_t VirtualAddress, VirtualSize, RawSize, RawOffset;
     };
     std::string path_;
     std::string bytes_;
@@ -82,8 +83,8 @@ ResourceKey KeyOf(const Image& image, std::size_t root, std::uint32_t field) {
 }
 
 struct Entry {
-    ResourceKey key;
-    std::uint32_t target;
+    ResourceKey Key;
+    std::uint32_t Target;
 };
 
 std::vector<Entry> Directory(const Image& image, std::size_t root, std::size_t at, bool wantSubdirectories) {
@@ -109,12 +110,12 @@ std::vector<Resource> ReadResources(const std::string& path) {
     std::vector<Resource> resources;
     // Three levels: type, name, language; the leaves describe the data.
     for (const auto& type : Directory(image, root, root, true)) {
-        for (const auto& name : Directory(image, root, root + type.target, true)) {
-            for (const auto& language : Directory(image, root, root + name.target, false)) {
-                const auto leaf = root + language.target;
+        for (const auto& name : Directory(image, root, root + type.Target, true)) {
+            for (const auto& language : Directory(image, root, root + name.Target, false)) {
+                const auto leaf = root + language.Target;
                 const auto dataRva = static_cast<std::uint32_t>(image.Get(leaf, 4));
                 const auto size = static_cast<std::size_t>(image.Get(leaf + 4, 4));
-                resources.push_back({type.key, name.key, std::get<std::uint16_t>(language.key),
+                resources.push_back({type.Key, name.Key, std::get<std::uint16_t>(language.Key),
                                      image.Slice(image.RvaToOffset(dataRva), size)});
             }
         }

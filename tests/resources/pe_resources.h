@@ -14,19 +14,19 @@ namespace cl::test {
 using ResourceKey = std::variant<std::uint16_t, std::string>;
 
 struct Resource {
-    ResourceKey type;
-    ResourceKey name;
-    std::uint16_t language = 0;
-    std::vector<std::uint8_t> data;
+    ResourceKey Type;
+    ResourceKey Name;
+    std::uint16_t Language = 0;
+    std::vector<std::uint8_t> Data;
 };
 
 // Every resource of the image at `path`, in directory order. Throws
 // std::runtime_error naming the part that is missing or damaged.
 std::vector<Resource> ReadResources(const std::string& path);
 
-inline constexpr std::uint16_t kRtIcon = 3;
-inline constexpr std::uint16_t kRtRcData = 10;
-inline constexpr std::uint16_t kRtGroupIcon = 14;
-inline constexpr std::uint16_t kRtManifest = 24;
+inline constexpr std::uint16_t RtIcon = 3;
+inline constexpr std::uint16_t RtRcData = 10;
+inline constexpr std::uint16_t RtGroupIcon = 14;
+inline constexpr std::uint16_t RtManifest = 24;
 
 }  // namespace cl::test

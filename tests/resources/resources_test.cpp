@@ -18,7 +18,7 @@ protected:
 
     static const Resource* Find(std::uint16_t type, const ResourceKey& name) {
         const auto it = std::find_if(resources_.begin(), resources_.end(), [&](const Resource& r) {
-            return r.type == ResourceKey{type} && r.name == name;
+            return r.Type == ResourceKey{type} && r.Name == name;
         });
         return it == resources_.end() ? nullptr : &*it;
     }
@@ -40,15 +40,15 @@ std::uint32_t Be32(const Bytes& b, std::size_t at) {
 TEST_F(ExecutableResources, AllAreLanguageNeutral) {
     ASSERT_FALSE(resources_.empty());
     for (const auto& r : resources_)
-        EXPECT_EQ(r.language, 0) << "resource of type " << r.type.index();
+        EXPECT_EQ(r.Language, 0) << "resource of type " << r.Type.index();
 }
 
-constexpr std::uint32_t kSizes[] = {256, 128, 96, 64, 48, 32, 16};
+constexpr std::uint32_t Sizes[] = {256, 128, 96, 64, 48, 32, 16};
 
 TEST_F(ExecutableResources, GroupIconListsSevenImagesInOrder) {
-    const auto* group = Find(kRtGroupIcon, std::string("MAINICON"));
+    const auto* group = Find(RtGroupIcon, std::string("MAINICON"));
     ASSERT_NE(group, nullptr) << "no group icon MAINICON";
-    const auto& d = group->data;
+    const auto& d = group->Data;
     ASSERT_EQ(d.size(), 6u + 7 * 14);
     EXPECT_EQ(Le(d, 0, 2), 0u);  // reserved
     EXPECT_EQ(Le(d, 2, 2), 1u);  // icons, not cursors
@@ -56,7 +56,7 @@ TEST_F(ExecutableResources, GroupIconListsSevenImagesInOrder) {
     for (std::uint16_t i = 0; i < 7; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         const auto e = 6 + 14u * i;
-        const auto side = kSizes[i] == 256 ? 0 : kSizes[i];  // 0 stands for 256
+        const auto side = Sizes[i] == 256 ? 0 : Sizes[i];  // 0 stands for 256
         EXPECT_EQ(d[e], side);
         EXPECT_EQ(d[e + 1], side);
         EXPECT_EQ(d[e + 2], 0);  // colour count
@@ -65,16 +65,16 @@ TEST_F(ExecutableResources, GroupIconListsSevenImagesInOrder) {
         EXPECT_EQ(Le(d, e + 6, 2), 32u);  // bits per pixel
         const std::uint16_t id = i + 1;
         EXPECT_EQ(Le(d, e + 12, 2), id);
-        const auto* image = Find(kRtIcon, ResourceKey{id});
+        const auto* image = Find(RtIcon, ResourceKey{id});
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(Le(d, e + 8, 4), image->data.size());
+        EXPECT_EQ(Le(d, e + 8, 4), image->Data.size());
     }
 }
 
 TEST_F(ExecutableResources, LargestImageIsRgbaPng) {
-    const auto* image = Find(kRtIcon, ResourceKey{std::uint16_t{1}});
+    const auto* image = Find(RtIcon, ResourceKey{std::uint16_t{1}});
     ASSERT_NE(image, nullptr);
-    const auto& d = image->data;
+    const auto& d = image->Data;
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     ASSERT_GE(d.size(), 33u);
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), d.begin()));
@@ -89,11 +89,11 @@ TEST_F(ExecutableResources, LargestImageIsRgbaPng) {
 // the pixels, then a 1-bit mask that is set exactly where the pixel is mostly transparent.
 TEST_F(ExecutableResources, SmallerImagesAreBitmapsWithMatchingMask) {
     for (std::uint16_t id = 2; id <= 7; ++id) {
-        const auto size = kSizes[id - 1];
+        const auto size = Sizes[id - 1];
         SCOPED_TRACE("image " + std::to_string(id) + ", " + std::to_string(size) + " pixels");
-        const auto* image = Find(kRtIcon, ResourceKey{id});
+        const auto* image = Find(RtIcon, ResourceKey{id});
         ASSERT_NE(image, nullptr);
-        const auto& d = image->data;
+        const auto& d = image->Data;
         const auto maskStride = (size + 31) / 32 * 4;
         ASSERT_EQ(d.size(), 40 + size * size * 4 + maskStride * size);
         EXPECT_EQ(Le(d, 0, 4), 40u);
@@ -120,7 +120,7 @@ TEST_F(ExecutableResources, SmallerImagesAreBitmapsWithMatchingMask) {
 }
 
 // The manifest exactly as the loader must see it.
-constexpr std::string_view kManifest =
+constexpr std::string_view Manifest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
     " <assemblyIdentity version=\"1.0.0.0\" processorArchitecture=\"*\" "
@@ -143,18 +143,18 @@ constexpr std::string_view kManifest =
     "</assembly>";
 
 TEST_F(ExecutableResources, ManifestBytesAreExact) {
-    const auto* manifest = Find(kRtManifest, ResourceKey{std::uint16_t{1}});
+    const auto* manifest = Find(RtManifest, ResourceKey{std::uint16_t{1}});
     ASSERT_NE(manifest, nullptr) << "no manifest with id 1";
-    const std::string text(manifest->data.begin(), manifest->data.end());
-    EXPECT_EQ(text, kManifest);
+    const std::string text(manifest->Data.begin(), manifest->Data.end());
+    EXPECT_EQ(text, Manifest);
 }
 
 // Checks the layout rules on their own, so that a slip in the expected text above shows too:
 // no byte-order mark, CR LF only, no final line end, one space of indentation per open element.
 TEST_F(ExecutableResources, ManifestLayout) {
-    const auto* manifest = Find(kRtManifest, ResourceKey{std::uint16_t{1}});
+    const auto* manifest = Find(RtManifest, ResourceKey{std::uint16_t{1}});
     ASSERT_NE(manifest, nullptr);
-    const std::string text(manifest->data.begin(), manifest->data.end());
+    const std::string text(manifest->Data.begin(), manifest->Data.end());
     ASSERT_FALSE(text.starts_with("\xef\xbb\xbf"));
     EXPECT_FALSE(text.ends_with("\n"));
     int depth = 0;
@@ -184,15 +184,15 @@ TEST_F(ExecutableResources, ManifestLayout) {
 }
 
 TEST_F(ExecutableResources, FormDescriptionPresentOnlyWhereBuiltIn) {
-    const auto* form = Find(kRtRcData, std::string("TFORM1"));
+    const auto* form = Find(RtRcData, std::string("TFORM1"));
     if (!CL_EXPECT_FORM) {
         EXPECT_EQ(form, nullptr);
         return;
     }
     ASSERT_NE(form, nullptr) << "no RCDATA TFORM1";
-    ASSERT_GE(form->data.size(), 4u);
-    EXPECT_EQ(std::string(form->data.begin(), form->data.begin() + 4), "TPF0");
-    EXPECT_EQ(form->data.size(), 791u);
+    ASSERT_GE(form->Data.size(), 4u);
+    EXPECT_EQ(std::string(form->Data.begin(), form->Data.begin() + 4), "TPF0");
+    EXPECT_EQ(form->Data.size(), 791u);
 }
 
 }  // namespace

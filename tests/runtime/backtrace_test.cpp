@@ -22,8 +22,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 struct Captured {
-    std::vector<std::uintptr_t> frames;
-    int line;
+    std::vector<std::uintptr_t> Frames;
+    int Line;
 };
 
 // Kept out of line so that it is a frame of its own with a known call line.
@@ -35,10 +35,10 @@ __attribute__((noinline)) Captured CaptureHere() {
 
 TEST(Backtrace, FirstFrameNamesCallerFileAndLine) {
     const auto captured = CaptureHere();
-    ASSERT_GE(captured.frames.size(), 2u);
-    const auto lines = Lines(FormatBacktrace(captured.frames));
-    ASSERT_EQ(lines.size(), captured.frames.size());
-    const auto expected = "backtrace_test.cpp:" + std::to_string(captured.line);
+    ASSERT_GE(captured.Frames.size(), 2u);
+    const auto lines = Lines(FormatBacktrace(captured.Frames));
+    ASSERT_EQ(lines.size(), captured.Frames.size());
+    const auto expected = "backtrace_test.cpp:" + std::to_string(captured.Line);
     EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("CaptureHere"), std::string::npos) << lines[0];
     // The caller's frame is this test, in the same file.
@@ -67,7 +67,7 @@ TEST(Backtrace, AddressWithoutLineInformationIsBare) {
 #ifdef _WIN32
 // The system's walk may run on past the thread's start; every frame kept lies in a module.
 TEST(Backtrace, EveryFrameLiesInAModule) {
-    const auto frames = CaptureHere().frames;
+    const auto frames = CaptureHere().Frames;
     for (const auto address : frames) {
         EXPECT_NE(address, 0u);
         HMODULE module = nullptr;

@@ -11,13 +11,13 @@ using dwarf::LineTable;
 using dwarf::SourceLine;
 
 struct Expected {
-    std::uint64_t address;
-    std::optional<SourceLine> line;
+    std::uint64_t Address;
+    std::optional<SourceLine> Line;
 };
 
 void ExpectLookups(const LineTable& table, const std::vector<Expected>& cases) {
     for (const auto& c : cases)
-        EXPECT_EQ(table.Find(c.address), c.line) << "address 0x" << std::hex << c.address;
+        EXPECT_EQ(table.Find(c.Address), c.Line) << "address 0x" << std::hex << c.Address;
 }
 
 // Two sequences with a gap between them, using every opcode that moves address or line.
@@ -46,7 +46,7 @@ LineProgram V4Program() {
 
 Bytes V4Unit() { return UnitV4({"/src"}, {{"a.cpp", 1}, {"/abs/b.h", 0}}, V4Program()); }
 
-const std::vector<Expected> kV4Lookups = {
+const std::vector<Expected> V4Lookups = {
     {0x0fff, std::nullopt},
     {0x1000, SourceLine{"/src/a.cpp", 1}},
     {0x1003, SourceLine{"/src/a.cpp", 1}},
@@ -68,7 +68,7 @@ TEST(DwarfLineTable, RunsVersion4Program) {
     const auto table = LineTable::Read({section, {}, {}});
     EXPECT_EQ(table.UnitCount(), 1u);
     EXPECT_EQ(table.DamagedUnitCount(), 0u);
-    ExpectLookups(table, kV4Lookups);
+    ExpectLookups(table, V4Lookups);
 }
 
 // V4Program seen as functions: the one at 0x1000 has code of b.h inlined from 0x1016.
@@ -76,8 +76,8 @@ TEST(DwarfLineTable, FunctionsSeeInlinedCodeAndGapsAsTheirOwnLastLine) {
     const auto section = V4Unit();
     const auto table = LineTable::Read({section, {}, {}});
     struct Case {
-        std::uint64_t address, begin, end;
-        std::optional<SourceLine> line;
+        std::uint64_t Address, Begin, End;
+        std::optional<SourceLine> Line;
     };
     const Case cases[] = {
         {0x1020, 0x1000, 0x1040, SourceLine{"/src/a.cpp", 10}},  // inlined: the last own line before it
@@ -89,8 +89,8 @@ TEST(DwarfLineTable, FunctionsSeeInlinedCodeAndGapsAsTheirOwnLastLine) {
         {0x3004, 0x3000, 0x3008, SourceLine{"/src/a.cpp", 100}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(table.FindInFunction(c.address, c.begin, c.end), c.line)
-            << std::hex << "0x" << c.address << " in [0x" << c.begin << ", 0x" << c.end << ")";
+        EXPECT_EQ(table.FindInFunction(c.Address, c.Begin, c.End), c.Line)
+            << std::hex << "0x" << c.Address << " in [0x" << c.Begin << ", 0x" << c.End << ")";
 }
 
 LineProgram V5Program() {
@@ -107,7 +107,7 @@ LineProgram V5Program() {
     return p;
 }
 
-const std::vector<Expected> kV5Lookups = {
+const std::vector<Expected> V5Lookups = {
     {0x140000fff, std::nullopt},
     {0x140001000, SourceLine{"/comp/main.cpp", 42}},
     {0x140001004, SourceLine{"/comp/main.cpp", 42}},
@@ -118,9 +118,9 @@ const std::vector<Expected> kV5Lookups = {
 };
 
 struct V5Variant {
-    const char* name;
-    std::uint64_t form;
-    bool dwarf64;
+    const char* Name;
+    std::uint64_t Form;
+    bool Dwarf64;
 };
 
 class DwarfLineTableV5 : public testing::TestWithParam<V5Variant> {};
@@ -130,20 +130,20 @@ TEST_P(DwarfLineTableV5, ResolvesPathsOfEachForm) {
     const auto& v = GetParam();
     Bytes strings;
     const auto section = UnitV5(strings, {"/comp", "include"}, {{"main.cpp", 0}, {"util.h", 1}}, V5Program(),
-                                v.dwarf64, v.form);
+                                v.Dwarf64, v.Form);
     const Bytes none;
     const auto table = LineTable::Read(
-        {section, v.form == kFormLineStrp ? strings : none, v.form == kFormStrp ? strings : none});
+        {section, v.Form == FormLineStrp ? strings : none, v.Form == FormStrp ? strings : none});
     EXPECT_EQ(table.DamagedUnitCount(), 0u);
-    ExpectLookups(table, kV5Lookups);
+    ExpectLookups(table, V5Lookups);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DwarfLineTableV5,
-                         testing::Values(V5Variant{"LineStrp", kFormLineStrp, false},
-                                         V5Variant{"LineStrp64", kFormLineStrp, true},
-                                         V5Variant{"Strp", kFormStrp, false},
-                                         V5Variant{"InlineString", kFormString, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(V5Variant{"LineStrp", FormLineStrp, false},
+                                         V5Variant{"LineStrp64", FormLineStrp, true},
+                                         V5Variant{"Strp", FormStrp, false},
+                                         V5Variant{"InlineString", FormString, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A static executable mixes units of both versions in one section.
 TEST(DwarfLineTable, ReadsUnitsOfBothVersionsInOneSection) {
@@ -152,8 +152,8 @@ TEST(DwarfLineTable, ReadsUnitsOfBothVersionsInOneSection) {
     const auto section = Concat({V4Unit(), v5});
     const auto table = LineTable::Read({section, lineStr, {}});
     EXPECT_EQ(table.UnitCount(), 2u);
-    ExpectLookups(table, kV4Lookups);
-    ExpectLookups(table, kV5Lookups);
+    ExpectLookups(table, V4Lookups);
+    ExpectLookups(table, V5Lookups);
 }
 
 TEST(DwarfLineTable, EmptyOrMissingSectionFindsNothing) {
@@ -179,14 +179,14 @@ TEST(DwarfLineTableDamaged, EveryTruncationIsSafe) {
         const std::span<const std::byte> cut(full.data(), n);
         const auto table = LineTable::Read({cut, lineStr, {}});
         if (n >= firstSize) {
-            ExpectLookups(table, kV4Lookups);
+            ExpectLookups(table, V4Lookups);
         }
         if (n != firstSize && n != 0) {
             EXPECT_GE(table.DamagedUnitCount(), 1u) << "cut at " << n;
         }
-        for (const auto& e : kV5Lookups) {
-            const auto found = table.Find(e.address);
-            EXPECT_FALSE(found && found->line == 0) << "cut at " << n;
+        for (const auto& e : V5Lookups) {
+            const auto found = table.Find(e.Address);
+            EXPECT_FALSE(found && found->Line == 0) << "cut at " << n;
         }
     }
 }
@@ -203,24 +203,24 @@ TEST(DwarfLineTableDamaged, EveryByteOverwrittenIsSafe) {
             damaged[i] = std::byte{value};
             const auto table = LineTable::Read({damaged, lineStr, {}});
             if (i >= secondBody) {
-                ExpectLookups(table, kV4Lookups);
+                ExpectLookups(table, V4Lookups);
             }
             for (const std::uint64_t address : {0x1000ull, 0x1016ull, 0x140001000ull, 0x140001008ull}) {
                 const auto found = table.Find(address);
-                ASSERT_FALSE(found && found->line == 0) << "byte " << i << " = " << int{value};
+                ASSERT_FALSE(found && found->Line == 0) << "byte " << i << " = " << int{value};
             }
         }
     }
 }
 
 struct DamageCase {
-    const char* name;
-    Bytes unit;                        // the damaged unit, read before a good version 4 unit
-    std::optional<SourceLine> at5000;  // what the damaged unit still yields at 0x5000
-    bool goodUnitRead;                 // whether the good unit after it is still found
-    std::size_t damagedUnits;
+    const char* Name;
+    Bytes Unit;                        // the damaged unit, read before a good version 4 unit
+    std::optional<SourceLine> At5000;  // what the damaged unit still yields at 0x5000
+    bool GoodUnitRead;                 // whether the good unit after it is still found
+    std::size_t DamagedUnits;
 
-    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 Bytes WithHeaderByte(std::size_t offsetInHeader, std::uint8_t value) {
@@ -232,7 +232,7 @@ Bytes WithHeaderByte(std::size_t offsetInHeader, std::uint8_t value) {
     return unit;
 }
 
-// A version 5 unit with one file field of `form` (none if `form` is 0).
+// A version 5 unit with one file field of `Form` (none if `Form` is 0).
 Bytes V5WithFileForm(std::uint64_t form, std::uint64_t fileCount, const Bytes& entry) {
     Bytes h = HeaderStart();
     Append(h, 0, 1);   // no directory fields
@@ -246,7 +246,7 @@ Bytes V5WithFileForm(std::uint64_t form, std::uint64_t fileCount, const Bytes& e
     h.insert(h.end(), entry.begin(), entry.end());
     LineProgram p;
     p.SetAddress(0x5000).SetFile(0).Copy().AdvancePc(4).EndSequence();
-    return Unit(5, h, p.code);
+    return Unit(5, h, p.Code);
 }
 
 Bytes ProgramUnit(const LineProgram& p) { return UnitV4({}, {{"x.cpp", 0}}, p); }
@@ -267,16 +267,16 @@ std::vector<DamageCase> DamageCases() {
     }
     const Bytes offset = {std::byte{0}, std::byte{0x10}, std::byte{0}, std::byte{0}};
     cases.push_back({"UnknownForm", V5WithFileForm(0x25, 1, offset), std::nullopt, true, 1});
-    cases.push_back({"HugeFileCount", V5WithFileForm(kFormLineStrp, std::uint64_t{1} << 40, offset),
+    cases.push_back({"HugeFileCount", V5WithFileForm(FormLineStrp, std::uint64_t{1} << 40, offset),
                      std::nullopt, true, 1});
     // Entries without fields take no bytes; a huge count of them must not keep the reader busy.
     cases.push_back(
         {"HugeCountOfEmptyEntries", V5WithFileForm(0, std::uint64_t{1} << 40, {}), std::nullopt, true, 1});
     cases.push_back(
-        {"EntryCutShort", V5WithFileForm(kFormLineStrp, 1, {std::byte{0}}), std::nullopt, true, 1});
+        {"EntryCutShort", V5WithFileForm(FormLineStrp, 1, {std::byte{0}}), std::nullopt, true, 1});
     // A path offset outside .debug_line_str names no file, so its rows are dropped.
     cases.push_back(
-        {"PathOffsetOutsideStrings", V5WithFileForm(kFormLineStrp, 1, offset), std::nullopt, true, 0});
+        {"PathOffsetOutsideStrings", V5WithFileForm(FormLineStrp, 1, offset), std::nullopt, true, 0});
     {
         LineProgram p;
         p.SetAddress(0x5000).SetFile(9).Copy().AdvancePc(4).EndSequence();
@@ -330,18 +330,18 @@ class DwarfLineTableDamageCases : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DwarfLineTableDamageCases, ReadsWhatCanBeTrusted) {
     const auto& c = GetParam();
-    const auto section = Concat({c.unit, V4Unit()});
+    const auto section = Concat({c.Unit, V4Unit()});
     const auto table = LineTable::Read({section, {}, {}});
-    EXPECT_EQ(table.Find(0x5000), c.at5000);
-    EXPECT_EQ(table.Find(0x1000).has_value(), c.goodUnitRead);
-    if (c.goodUnitRead) {
-        ExpectLookups(table, kV4Lookups);
+    EXPECT_EQ(table.Find(0x5000), c.At5000);
+    EXPECT_EQ(table.Find(0x1000).has_value(), c.GoodUnitRead);
+    if (c.GoodUnitRead) {
+        ExpectLookups(table, V4Lookups);
     }
-    EXPECT_EQ(table.DamagedUnitCount(), c.damagedUnits);
+    EXPECT_EQ(table.DamagedUnitCount(), c.DamagedUnits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DwarfLineTableDamageCases, testing::ValuesIn(DamageCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace cl::test

@@ -118,11 +118,11 @@ TEST(IconImages, OfADamagedIcoFileAreNone) {
 }
 
 // Icon resources by id, as a group names them.
-const std::map<unsigned, Bytes> iconResources = {{7, BytesOf("\x89PNG big")}, {3, BytesOf("small bitmap")}};
+const std::map<unsigned, Bytes> IconResources = {{7, BytesOf("\x89PNG big")}, {3, BytesOf("small bitmap")}};
 
 std::optional<std::span<const std::byte>> FindIconResource(unsigned id) {
-    const auto found = iconResources.find(id);
-    if (found == iconResources.end()) return std::nullopt;
+    const auto found = IconResources.find(id);
+    if (found == IconResources.end()) return std::nullopt;
     return std::span<const std::byte>(found->second);
 }
 

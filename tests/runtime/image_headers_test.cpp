@@ -12,14 +12,14 @@ namespace {
 
 Bytes Filled(std::size_t size, std::uint8_t value) { return Bytes(size, std::byte{value}); }
 
-constexpr std::size_t kSectionAlignmentAt = 32, kSizeOfImageAt = 56, kCheckSumAt = 64;
+constexpr std::size_t SectionAlignmentAt = 32, SizeOfImageAt = 56, CheckSumAt = 64;
 
 struct Header {
-    std::uint32_t virtualSize, virtualAddress, characteristics;
+    std::uint32_t VirtualSize, VirtualAddress, Characteristics;
 };
 
 Header HeaderOf(const Bytes& file, const PeLayout& layout, std::size_t index) {
-    const auto at = layout.sectionTable + 40 * index;
+    const auto at = layout.SectionTable + 40 * index;
     const auto u32 = [&](std::size_t offset) {
         std::uint32_t value = 0;
         for (int i = 3; i >= 0; --i)
@@ -40,28 +40,28 @@ std::uint32_t U32At(const Bytes& file, std::size_t at) {
 // An image as objcopy leaves it: the sections' contents replaced, each header
 // with the virtual size of what the linker put there, `stale` per section.
 struct Image {
-    Bytes file;
-    PeLayout layout;
+    Bytes File;
+    PeLayout Layout;
 
     Image(PeImageBuilder builder, std::initializer_list<std::uint32_t> stale) {
         // A symbol, so that the image has a string table for its long section names.
-        builder.symbols = {{"main", 0x10, 1, 0x20, 2, {}}};
-        file = builder.Build(&layout);
-        Put(file, layout.optionalHeader + kSectionAlignmentAt, 0x1000, 4);
+        builder.Symbols = {{"main", 0x10, 1, 0x20, 2, {}}};
+        File = builder.Build(&Layout);
+        Put(File, Layout.OptionalHeader + SectionAlignmentAt, 0x1000, 4);
         std::size_t i = 0;
         for (const auto size : stale) {
-            if (size) Put(file, layout.sectionTable + 40 * i + 8, size, 4);
+            if (size) Put(File, Layout.SectionTable + 40 * i + 8, size, 4);
             ++i;
         }
     }
     std::span<const std::byte> Data(std::size_t index, std::size_t size) const {
-        return std::span(file).subspan(layout.sectionData[index], size);
+        return std::span(File).subspan(Layout.SectionData[index], size);
     }
 };
 
 PeImageBuilder DebugBuildLayout() {
     PeImageBuilder b;
-    b.sections = {{".text", 0x1000, Filled(0x1800, 0x90)},
+    b.Sections = {{".text", 0x1000, Filled(0x1800, 0x90)},
                   {".reloc", 0x3000, Filled(0x20, 1)},
                   {".debug_info", 0x4000, Filled(0x1234, 2)},
                   {".fnames", 0x6000, Filled(0x2345, 'n')},
@@ -73,21 +73,21 @@ TEST(ImageHeaders, StoredSectionGetsItsSizeAndTheDebugSectionsAfterItMove) {
     // The placeholder of one byte grows to the names stored in it.
     Image image(DebugBuildLayout(), {0, 0, 0, 1, 0});
     const linesyms::StoredSection stored[] = {{".fnames", image.Data(3, 0x2345)}};
-    ASSERT_EQ(linesyms::FixImageHeaders(image.file, stored), "");
+    ASSERT_EQ(linesyms::FixImageHeaders(image.File, stored), "");
 
-    const auto& file = image.file;
-    const auto names = HeaderOf(file, image.layout, 3);
-    EXPECT_EQ(names.virtualSize, 0x2345u);
-    EXPECT_EQ(names.virtualAddress, 0x6000u);
-    EXPECT_EQ(names.characteristics, 0x42000040u);
-    const auto after = HeaderOf(file, image.layout, 4);
-    EXPECT_EQ(after.virtualAddress, 0x9000u);
-    EXPECT_EQ(after.virtualSize, 0x100u);
+    const auto& file = image.File;
+    const auto names = HeaderOf(file, image.Layout, 3);
+    EXPECT_EQ(names.VirtualSize, 0x2345u);
+    EXPECT_EQ(names.VirtualAddress, 0x6000u);
+    EXPECT_EQ(names.Characteristics, 0x42000040u);
+    const auto after = HeaderOf(file, image.Layout, 4);
+    EXPECT_EQ(after.VirtualAddress, 0x9000u);
+    EXPECT_EQ(after.VirtualSize, 0x100u);
     for (const std::size_t kept : {0u, 1u, 2u})
-        EXPECT_EQ(HeaderOf(file, image.layout, kept).virtualAddress,
-                  DebugBuildLayout().sections[kept].virtualAddress);
-    EXPECT_EQ(U32At(file, image.layout.optionalHeader + kSizeOfImageAt), 0xa000u);
-    const auto checksumAt = image.layout.optionalHeader + kCheckSumAt;
+        EXPECT_EQ(HeaderOf(file, image.Layout, kept).VirtualAddress,
+                  DebugBuildLayout().Sections[kept].VirtualAddress);
+    EXPECT_EQ(U32At(file, image.Layout.OptionalHeader + SizeOfImageAt), 0xa000u);
+    const auto checksumAt = image.Layout.OptionalHeader + CheckSumAt;
     EXPECT_EQ(U32At(file, checksumAt), linesyms::ImageChecksum(file, checksumAt));
 
     // The reader finds the names where the headers now say they are.
@@ -99,25 +99,25 @@ TEST(ImageHeaders, StoredSectionGetsItsSizeAndTheDebugSectionsAfterItMove) {
 
 TEST(ImageHeaders, ShrunkSectionPullsTheNextOneDown) {
     PeImageBuilder b;
-    b.sections = {{".text", 0x1000, Filled(0x100, 0x90)},
+    b.Sections = {{".text", 0x1000, Filled(0x100, 0x90)},
                   {".debug_line", 0x2000, Filled(0x1881, 4)},
                   {".fnames", 0x24000, Filled(0x947a, 'n')}};
     Image image(b, {0, 0x2203a, 1});
     const linesyms::StoredSection stored[] = {{".debug_line", image.Data(1, 0x1881)},
                                               {".fnames", image.Data(2, 0x947a)}};
-    ASSERT_EQ(linesyms::FixImageHeaders(image.file, stored), "");
-    EXPECT_EQ(HeaderOf(image.file, image.layout, 1).virtualSize, 0x1881u);
-    EXPECT_EQ(HeaderOf(image.file, image.layout, 2).virtualAddress, 0x4000u);
-    EXPECT_EQ(U32At(image.file, image.layout.optionalHeader + kSizeOfImageAt), 0xe000u);
+    ASSERT_EQ(linesyms::FixImageHeaders(image.File, stored), "");
+    EXPECT_EQ(HeaderOf(image.File, image.Layout, 1).VirtualSize, 0x1881u);
+    EXPECT_EQ(HeaderOf(image.File, image.Layout, 2).VirtualAddress, 0x4000u);
+    EXPECT_EQ(U32At(image.File, image.Layout.OptionalHeader + SizeOfImageAt), 0xe000u);
 }
 
 TEST(ImageHeaders, WhatCannotBeFixedIsNamed) {
     struct Case {
-        const char* what;
-        std::vector<std::string> sections;  // stored, with their whole data unless "wrong"
-        bool loadedAfter;                   // a loaded section follows the stored one
-        bool wrongData;
-        const char* error;
+        const char* What;
+        std::vector<std::string> Sections;  // stored, with their whole data unless "wrong"
+        bool LoadedAfter;                   // a loaded section follows the stored one
+        bool WrongData;
+        const char* Error;
     };
     const Case cases[] = {
         {"a loaded section would move",
@@ -130,18 +130,18 @@ TEST(ImageHeaders, WhatCannotBeFixedIsNamed) {
     };
     for (const auto& c : cases) {
         PeImageBuilder b;
-        b.sections = {{".text", 0x1000, Filled(0x100, 0x90)}, {".fnames", 0x2000, Filled(0x3000, 'n')}};
-        if (c.loadedAfter) b.sections.push_back({".rsrc", 0x8000, Filled(0x10, 5)});
+        b.Sections = {{".text", 0x1000, Filled(0x100, 0x90)}, {".fnames", 0x2000, Filled(0x3000, 'n')}};
+        if (c.LoadedAfter) b.Sections.push_back({".rsrc", 0x8000, Filled(0x10, 5)});
         Image image(b, {0, 1, 0});
         Bytes other = Filled(0x3000, 'x');
         std::vector<linesyms::StoredSection> stored;
-        for (const auto& name : c.sections)
-            stored.push_back({name, c.wrongData ? std::span<const std::byte>(other) : image.Data(1, 0x3000)});
-        const auto before = image.file;
-        const auto error = linesyms::FixImageHeaders(image.file, stored);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-        if (c.loadedAfter) continue;  // sizes before the failure may be set; the build fails anyway
-        EXPECT_EQ(image.file, before) << c.what;
+        for (const auto& name : c.Sections)
+            stored.push_back({name, c.WrongData ? std::span<const std::byte>(other) : image.Data(1, 0x3000)});
+        const auto before = image.File;
+        const auto error = linesyms::FixImageHeaders(image.File, stored);
+        EXPECT_NE(error.find(c.Error), std::string::npos) << c.What << ": " << error;
+        if (c.LoadedAfter) continue;  // sizes before the failure may be set; the build fails anyway
+        EXPECT_EQ(image.File, before) << c.What;
     }
 
     Bytes damaged = Filled(64, 0);

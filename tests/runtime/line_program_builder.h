@@ -43,9 +43,9 @@ inline void AppendString(Bytes& out, const std::string& text) {
 // The line program of one unit; the opcodes are the standard ones of DWARF.
 class LineProgram {
 public:
-    static constexpr std::int8_t kLineBase = -5;
-    static constexpr std::uint8_t kLineRange = 14;
-    static constexpr std::uint8_t kOpcodeBase = 13;
+    static constexpr std::int8_t LineBase = -5;
+    static constexpr std::uint8_t LineRange = 14;
+    static constexpr std::uint8_t OpcodeBase = 13;
 
     LineProgram& SetAddress(std::uint64_t address) {
         Extended(2, [&](Bytes& b) { Append(b, address, 8); });
@@ -53,17 +53,17 @@ public:
     }
     LineProgram& AdvancePc(std::uint64_t delta) {
         Op(2);
-        AppendUleb(code, delta);
+        AppendUleb(Code, delta);
         return *this;
     }
     LineProgram& AdvanceLine(std::int64_t delta) {
         Op(3);
-        AppendSleb(code, delta);
+        AppendSleb(Code, delta);
         return *this;
     }
     LineProgram& SetFile(std::uint64_t file) {
         Op(4);
-        AppendUleb(code, file);
+        AppendUleb(Code, file);
         return *this;
     }
     LineProgram& Copy() {
@@ -76,12 +76,12 @@ public:
     }
     LineProgram& FixedAdvancePc(std::uint16_t delta) {
         Op(9);
-        Append(code, delta, 2);
+        Append(Code, delta, 2);
         return *this;
     }
     // Advances address and line at once and appends a row.
     LineProgram& Special(unsigned addressDelta, int lineDelta) {
-        Op(static_cast<std::uint8_t>((lineDelta - kLineBase) + kLineRange * addressDelta + kOpcodeBase));
+        Op(static_cast<std::uint8_t>((lineDelta - LineBase) + LineRange * addressDelta + OpcodeBase));
         return *this;
     }
     LineProgram& EndSequence() {
@@ -90,27 +90,27 @@ public:
     }
     LineProgram& Raw(std::initializer_list<std::uint8_t> bytes) {
         for (auto b : bytes)
-            code.push_back(static_cast<std::byte>(b));
+            Code.push_back(static_cast<std::byte>(b));
         return *this;
     }
 
-    Bytes code;
+    Bytes Code;
 
 private:
-    void Op(std::uint8_t opcode) { code.push_back(static_cast<std::byte>(opcode)); }
+    void Op(std::uint8_t opcode) { Code.push_back(static_cast<std::byte>(opcode)); }
     template <class F>
     void Extended(std::uint8_t sub, F operands) {
         Bytes body{static_cast<std::byte>(sub)};
         operands(body);
         Op(0);
-        AppendUleb(code, body.size());
-        code.insert(code.end(), body.begin(), body.end());
+        AppendUleb(Code, body.size());
+        Code.insert(Code.end(), body.begin(), body.end());
     }
 };
 
 struct FileEntry {
-    std::string name;
-    std::uint64_t dir;
+    std::string Name;
+    std::uint64_t Dir;
 };
 
 // The header fields before the file tables, in the order DWARF stores them.
@@ -119,9 +119,9 @@ inline Bytes HeaderStart(std::uint8_t minInstructionLength = 1) {
     Append(h, minInstructionLength, 1);
     Append(h, 1, 1);  // maximum operations per instruction
     Append(h, 1, 1);  // default is_stmt
-    Append(h, static_cast<std::uint8_t>(LineProgram::kLineBase), 1);
-    Append(h, LineProgram::kLineRange, 1);
-    Append(h, LineProgram::kOpcodeBase, 1);
+    Append(h, static_cast<std::uint8_t>(LineProgram::LineBase), 1);
+    Append(h, LineProgram::LineRange, 1);
+    Append(h, LineProgram::OpcodeBase, 1);
     for (std::uint8_t n : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1})
         Append(h, n, 1);
     return h;
@@ -153,28 +153,27 @@ inline Bytes UnitV4(const std::vector<std::string>& dirs, const std::vector<File
         AppendString(h, d);
     Append(h, 0, 1);
     for (const auto& f : files) {
-        AppendString(h, f.name);
-        AppendUleb(h, f.dir);
+        AppendString(h, f.Name);
+        AppendUleb(h, f.Dir);
         AppendUleb(h, 0);
         AppendUleb(h, 0);
     }
     Append(h, 0, 1);
-    return Unit(4, h, program.code);
+    return Unit(4, h, program.Code);
 }
 
-inline constexpr std::uint64_t kFormString = 0x08;
-inline constexpr std::uint64_t kFormStrp = 0x0e;      // offset into .debug_str
-inline constexpr std::uint64_t kFormLineStrp = 0x1f;  // offset into .debug_line_str
+inline constexpr std::uint64_t FormString = 0x08;
+inline constexpr std::uint64_t FormStrp = 0x0e;      // offset into .debug_str
+inline constexpr std::uint64_t FormLineStrp = 0x1f;  // offset into .debug_line_str
 
 // A version 5 unit whose paths have the form `pathForm`; for the offset forms the
 // names are appended to `strings`, which stands for the section the form refers to.
 // Each file entry also carries an MD5 field, as GCC writes it.
 inline Bytes UnitV5(Bytes& strings, const std::vector<std::string>& dirs, const std::vector<FileEntry>& files,
-                    const LineProgram& program, bool dwarf64 = false,
-                    std::uint64_t pathForm = kFormLineStrp) {
+                    const LineProgram& program, bool dwarf64 = false, std::uint64_t pathForm = FormLineStrp) {
     const int offsetSize = dwarf64 ? 8 : 4;
     const auto path = [&](Bytes& h, const std::string& s) {
-        if (pathForm == kFormString) {
+        if (pathForm == FormString) {
             AppendString(h, s);
             return;
         }
@@ -197,11 +196,11 @@ inline Bytes UnitV5(Bytes& strings, const std::vector<std::string>& dirs, const 
     AppendUleb(h, 0x1e);
     AppendUleb(h, files.size());
     for (const auto& f : files) {
-        path(h, f.name);
-        AppendUleb(h, f.dir);
+        path(h, f.Name);
+        AppendUleb(h, f.Dir);
         h.insert(h.end(), 16, std::byte{0xab});
     }
-    return Unit(5, h, program.code, dwarf64);
+    return Unit(5, h, program.Code, dwarf64);
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {

@@ -7,8 +7,8 @@ namespace {
 
 TEST(ReadableName, NamesFunctionsWithoutParametersAndWithShortStandardTypes) {
     struct Case {
-        const char* symbol;
-        const char* expected;
+        const char* Symbol;
+        const char* Expected;
     };
     const Case cases[] = {
         {"main", "main"},  // not a C++ name
@@ -23,7 +23,7 @@ TEST(ReadableName, NamesFunctionsWithoutParametersAndWithShortStandardTypes) {
         {"_Znot_mangled", "_Znot_mangled"},  // the demangler refuses it
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadableName(c.symbol), c.expected) << c.symbol;
+        EXPECT_EQ(ReadableName(c.Symbol), c.Expected) << c.Symbol;
 }
 
 }  // namespace

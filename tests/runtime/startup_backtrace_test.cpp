@@ -45,19 +45,19 @@ std::wstring WindowsPath(std::string path) {
 
 bool HasVisibleWindow(DWORD processId) {
     struct Search {
-        DWORD id;
-        bool found;
+        DWORD Id;
+        bool Found;
     } search{processId, false};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s.id && IsWindowVisible(window)) s.found = true;
-            return !s.found;
+            if (owner == s.Id && IsWindowVisible(window)) s.Found = true;
+            return !s.Found;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return search.Found;
 }
 
 // Runs `exe` with standard error in a file until it shows a window or ends, then
@@ -169,11 +169,11 @@ int CreateFormLine() {
     return 0;
 }
 
-const char* const kMessage = "Form resource TForm1 not found.";
+const char* const Message = "Form resource TForm1 not found.";
 
 TEST(StartupBacktrace, EntryFrameNamesEntrySourceAndLine) {
     const auto text = StandardErrorOf(CL_NOFORM_EXE);
-    EXPECT_NE(text.find(kMessage), std::string::npos) << text;
+    EXPECT_NE(text.find(Message), std::string::npos) << text;
     const auto line = CreateFormLine();
     ASSERT_GT(line, 0) << "no CreateForm call in the entry's source";
     // COFF symbols name it "Main()", DWARF "Main".
@@ -188,7 +188,7 @@ TEST(StartupBacktrace, EntryFrameNamesEntrySourceAndLine) {
 
 TEST(StartupBacktrace, WithoutLineInformationFramesAreBareAddresses) {
     const auto text = StandardErrorOf(CL_NOFORM_NOLINES_EXE);
-    EXPECT_NE(text.find(kMessage), std::string::npos) << text;
+    EXPECT_NE(text.find(Message), std::string::npos) << text;
     // The program's own frames are bare addresses; a system library's line
     // information may still name the frames that are its own.
     const std::regex bare("^  0x[0-9a-f]{16}$"), ours(" at (src|lib)[/\\\\]");

@@ -26,7 +26,7 @@ using ::testing::StartsWith;
 // ---- Small classes to read into -----------------------------------------------
 
 enum class TLayout { lyNone, lyRows, lyColumns };
-constexpr std::array<std::string_view, 3> kLayoutNames = {"lyNone", "lyRows", "lyColumns"};
+constexpr std::array<std::string_view, 3> LayoutNames = {"lyNone", "lyRows", "lyColumns"};
 
 // An event that passes more than its Sender.
 using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
@@ -47,7 +47,7 @@ ClassTable TSpacing::Table() {
     return {.Name = "TSpacing",
             .Properties = {
                 Property("Gap", &TSpacing::SetGap),
-                Property("Layout", &TSpacing::SetLayout, kLayoutNames),
+                Property("Layout", &TSpacing::SetLayout, LayoutNames),
             }};
 }
 
@@ -113,7 +113,7 @@ ClassTable TWidget::Table() {
                 Property("Strict", &TWidget::SetStrict),
                 Property("FailInLoaded", &TWidget::SetFailInLoaded),
                 Property("Spacing", &TWidget::Spacing),
-                Property("Sides", &TWidget::SetSides, kLayoutNames),
+                Property("Sides", &TWidget::SetSides, LayoutNames),
                 Property("Buddy", &TWidget::SetBuddy),
                 Property("Link", &TWidget::SetLink),
             }};
@@ -223,7 +223,7 @@ protected:
     ReaderTest() {
         classes.Register({&TWidget::StaticClass(), &TFancyWidget::StaticClass(), &TBox::StaticClass(),
                           &TAbstract::StaticClass(), &TGauge::StaticClass()});
-        gEvents = &events;
+        gEvents = &events_;
     }
     ~ReaderTest() override { gEvents = nullptr; }
 
@@ -259,10 +259,10 @@ protected:
     }
 
     TClassRegistry classes;
-    std::vector<std::string> events;
+    std::vector<std::string> events_;
 };
 
-constexpr const char* kForm =
+constexpr const char* Form =
     "object Form1: TTestForm\n"
     "  Left = 7\n"
     "  object Button1: TWidget\n"
@@ -287,7 +287,7 @@ constexpr const char* kForm =
 
 TEST_F(ReaderTest, BindsChildrenToFieldsByName) {
     TTestForm form;
-    ReadComponent(Stream(kForm), form, classes);
+    ReadComponent(Stream(Form), form, classes);
 
     EXPECT_EQ(form.Name(), "Form1");
     EXPECT_EQ(form.Left, 7);
@@ -314,7 +314,7 @@ TEST_F(ReaderTest, BindsChildrenToFieldsByName) {
 
 TEST_F(ReaderTest, SetsPropertiesOfEachType) {
     TTestForm form;
-    ReadComponent(Stream(kForm), form, classes);
+    ReadComponent(Stream(Form), form, classes);
     TWidget& button = *form.Button1;
     EXPECT_EQ(button.Left, 16);
     EXPECT_EQ(button.Caption, "Enabled=false");
@@ -404,7 +404,7 @@ TEST_F(ReaderTest, ReferencesToComponentsAreSetOnceAllIsReadAndBeforeLoaded) {
 
 TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     TTestForm form;
-    ReadComponent(Stream(kForm), form, classes);
+    ReadComponent(Stream(Form), form, classes);
     ASSERT_TRUE(form.Button1->OnClick);
     form.Button1->OnClick(form.Button1);
     EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
@@ -424,8 +424,8 @@ TEST_F(ReaderTest, BindsAHandlerThroughItsEventsSignature) {
 
 TEST_F(ReaderTest, CallsLoadedOnceEachAfterEverythingIsRead) {
     TTestForm form;
-    ReadComponent(Stream(kForm), form, classes);
-    EXPECT_THAT(events,
+    ReadComponent(Stream(Form), form, classes);
+    EXPECT_THAT(events_,
                 ElementsAre("Loaded Button1 while loading", "Loaded Inner while loading",
                             "Loaded Button2 while loading", "Loaded Loose while loading", "Loaded Form1"));
     EXPECT_FALSE(form.Loading());
@@ -981,7 +981,7 @@ TEST_P(UnfilledFieldTest, IsRefusedAtTheRootByEveryRead) {
         for (std::size_t j = 0; j < owner.ComponentCount(); ++j)
             EXPECT_FALSE(owner.Components(j).Loading());
     }
-    EXPECT_THAT(events, ::testing::IsEmpty()) << "Loaded was called";
+    EXPECT_THAT(events_, ::testing::IsEmpty()) << "Loaded was called";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1118,7 +1118,7 @@ TEST_F(ReaderTest, ANameGivenAgainInAnotherCaseIsRejected) {
 // The stream is bound as it is read: what came before the damage stands,
 // the damaged value is not applied, and nothing after it is made.
 TEST_F(ReaderTest, DamagedBytesAreStreamErrors) {
-    std::vector<std::byte> stream = Stream(kForm);
+    std::vector<std::byte> stream = Stream(Form);
     const FormObject tree = ReadFormStream(stream);
     const FormProperty& caption = tree.Children[0].Properties[1];
     ASSERT_EQ(caption.Name, "Caption");
@@ -1177,7 +1177,7 @@ TEST_F(ReaderTest, AFailedReadLeavesNothingLoading) {
 
 TEST_F(ReaderTest, ReadsATreeDirectly) {
     TTestForm form;
-    ReadComponent(ParseFormText(kForm), form, classes);
+    ReadComponent(ParseFormText(Form), form, classes);
     EXPECT_EQ(form.Button1->Left, 16);
 }
 

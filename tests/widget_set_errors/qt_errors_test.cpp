@@ -31,11 +31,11 @@ namespace {
 using namespace cl;
 using ::testing::HasSubstr;
 
-const char* const kNoDisplay = "No display to show windows on: DISPLAY and WAYLAND_DISPLAY are not set";
-const char* const kDisplayVariables[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+const char* const NoDisplayMessage = "No display to show windows on: DISPLAY and WAYLAND_DISPLAY are not set";
+const char* const DisplayVariables[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
 
 bool SetsADisplay(std::string_view entry) {
-    for (const char* name : kDisplayVariables)
+    for (const char* name : DisplayVariables)
         if (entry.starts_with(std::string(name) + "=")) return true;
     return false;
 }
@@ -44,7 +44,7 @@ bool SetsADisplay(std::string_view entry) {
 class NoDisplay {
 public:
     NoDisplay() {
-        for (const char* name : kDisplayVariables) {
+        for (const char* name : DisplayVariables) {
             const char* value = std::getenv(name);
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
             unsetenv(name);
@@ -52,7 +52,7 @@ public:
     }
     ~NoDisplay() {
         for (std::size_t i = 0; i < saved_.size(); ++i)
-            if (saved_[i]) setenv(kDisplayVariables[i], saved_[i]->c_str(), 1);
+            if (saved_[i]) setenv(DisplayVariables[i], saved_[i]->c_str(), 1);
     }
     NoDisplay(const NoDisplay&) = delete;
     NoDisplay& operator=(const NoDisplay&) = delete;
@@ -69,7 +69,7 @@ TEST(QtFailure, NoDisplayIsTheLibrarysErrorRecordedWhereRaised) {
         widgets.CreateWidget(WidgetSpec{});
         ADD_FAILURE() << "nothing was raised";
     } catch (const EWidgetSetError& error) {
-        EXPECT_EQ(error.Message(), kNoDisplay);
+        EXPECT_EQ(error.Message(), NoDisplayMessage);
         EXPECT_EQ(error.ErrorCode(), 0u);
         const std::string trace = FormatBacktrace(error.StackFrames());
         EXPECT_THAT(trace, HasSubstr("qt_widget_set.cpp:")) << trace;
@@ -79,8 +79,8 @@ TEST(QtFailure, NoDisplayIsTheLibrarysErrorRecordedWhereRaised) {
 }
 
 struct Finished {
-    std::string output;  // standard output and error
-    int status = -1;
+    std::string Output;  // standard output and error
+    int Status = -1;
 };
 
 // Runs `exe` with no display in its environment, until it ends or a minute passes.
@@ -116,7 +116,7 @@ Finished RunWithoutDisplay(const char* exe) {
         char buffer[4096];
         const ssize_t got = read(ends[0], buffer, sizeof buffer);
         if (got <= 0) break;  // the program ended
-        run.output.append(buffer, static_cast<std::size_t>(got));
+        run.Output.append(buffer, static_cast<std::size_t>(got));
     }
     close(ends[0]);
     int status = 0;
@@ -124,21 +124,21 @@ Finished RunWithoutDisplay(const char* exe) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
 // The shipped program, started where there is no display.
 TEST(QtFailureInTheProgram, NoDisplayShowsTheErrorAndItsBackTraceAndFailsTheStartUp) {
     const Finished run = RunWithoutDisplay(CL_RADIOGROUP_EXE);
-    EXPECT_EQ(run.status, expected_status::FailedStartUp) << run.output;
-    EXPECT_THAT(run.output, HasSubstr(std::string("Error: ") + kNoDisplay + "\n"));
+    EXPECT_EQ(run.Status, expected_status::FailedStartUp) << run.Output;
+    EXPECT_THAT(run.Output, HasSubstr(std::string("Error: ") + NoDisplayMessage + "\n"));
     const std::regex raisedHere(R"(^  0x[0-9a-f]{16}  .* at lib/ws/qt/qt_widget_set\.cpp:\d+$)");
-    std::istringstream lines(run.output);
+    std::istringstream lines(run.Output);
     bool found = false;
     for (std::string line; std::getline(lines, line);)
         found = found || std::regex_match(line, raisedHere);
-    EXPECT_TRUE(found) << run.output;
+    EXPECT_TRUE(found) << run.Output;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "expected_status.h"
 #include "runtime/backtrace.h"
 #include "ws/widget_kinds.h"
-#include "ws/win32/system_error.h"
+#include "ws/win32/win32_system_error.h"
 #include "ws/win32/win32_widget.h"
 #include "ws/win32/win32_widget_set.h"
 
@@ -32,7 +32,7 @@ using namespace cl;
 using ::testing::HasSubstr;
 using win32::Win32WidgetSet;
 
-// What FormatMessage says for `code`, without the line end it puts after it.
+// What FormatMessage says for `Code`, without the line end it puts after it.
 std::string SystemText(DWORD code) {
     wchar_t text[1024]{};
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -67,14 +67,14 @@ std::unique_ptr<NativeWidget> Make(WidgetSet& widgets, WidgetKind kind, NativeWi
 std::unique_ptr<NativeWidget> MakeForm(WidgetSet& widgets) { return Make(widgets, kinds::Form); }
 
 struct Failure {
-    const char* name;
-    std::function<void(WidgetSet&)> make;  // breaks the system's side, then makes a widget
-    std::string doing;
-    DWORD code;
-    const char* raisedIn;  // the widget set's source that raises it
+    const char* Name;
+    std::function<void(WidgetSet&)> Make;  // breaks the system's side, then makes a widget
+    std::string Doing;
+    DWORD Code;
+    const char* RaisedIn;  // the widget set's source that raises it
 };
 
-const Failure kFailures[] = {
+const Failure Failures[] = {
     {"ParentWindowGone",
      [](WidgetSet& widgets) {
          const auto form = MakeForm(widgets);
@@ -97,7 +97,7 @@ const Failure kFailures[] = {
      "cannot register the form window class", ERROR_CLASS_ALREADY_EXISTS, "win32_widget_set.cpp"},
 };
 
-void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.Name; }
 
 class Win32Failure : public ::testing::TestWithParam<Failure> {
 protected:
@@ -109,23 +109,23 @@ TEST_P(Win32Failure, RaisesTheLibrarysErrorWithTheSystemsTextAndWhereItWasRaised
     const Failure& failure = GetParam();
     Win32WidgetSet widgets;
     try {
-        failure.make(widgets);
+        failure.Make(widgets);
         FAIL() << "nothing was raised";
     } catch (const EWidgetSetError& error) {
-        EXPECT_EQ(error.ErrorCode(), failure.code);
-        EXPECT_FALSE(SystemText(failure.code).empty()) << "the system has no text for " << failure.code;
-        EXPECT_EQ(error.Message(), Expected(failure.doing, failure.code));
+        EXPECT_EQ(error.ErrorCode(), failure.Code);
+        EXPECT_FALSE(SystemText(failure.Code).empty()) << "the system has no text for " << failure.Code;
+        EXPECT_EQ(error.Message(), Expected(failure.Doing, failure.Code));
         ASSERT_FALSE(error.StackFrames().empty());
         const std::string trace = FormatBacktrace(error.StackFrames());
-        EXPECT_THAT(trace, HasSubstr(std::string(failure.raisedIn) + ":")) << trace;
+        EXPECT_THAT(trace, HasSubstr(std::string(failure.RaisedIn) + ":")) << trace;
         EXPECT_THAT(trace, HasSubstr("win32_errors_test.cpp:")) << trace;
     } catch (const std::exception& other) {
         FAIL() << "raised another kind: " << other.what();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Win32Failure, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Win32Failure, ::testing::ValuesIn(Failures),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A kind the widget set has no class for is the library's error, naming the
 // kind and the widget set, and makes no window.

@@ -10,7 +10,7 @@
 namespace contract {
 namespace {
 
-using cl::HeadlessWidget;
+using cl::headless::HeadlessWidget;
 
 const HeadlessWidget& Of(const cl::NativeWidget& widget) {
     return static_cast<const HeadlessWidget&>(widget);
@@ -70,7 +70,7 @@ public:
     }
     int Selection(const cl::NativeWidget& widget) const override { return Of(widget).Selection(); }
     cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
-        return dynamic_cast<const cl::HeadlessLabel&>(label).Alignment();
+        return dynamic_cast<const cl::headless::HeadlessLabel&>(label).Alignment();
     }
     bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
         return Of(child).Parent() == &Of(parent);
@@ -86,7 +86,7 @@ public:
     bool Exists(const cl::NativeWidget&) const override { return true; }
 
 private:
-    cl::HeadlessWidgetSet widgets_;
+    cl::headless::HeadlessWidgetSet widgets_;
 };
 
 }  // namespace

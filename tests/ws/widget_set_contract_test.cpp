@@ -618,17 +618,18 @@ TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTake
 // sets the widths compared.
 TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
     auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
-    constexpr std::string_view Short = "Red, or another", Long = "Red, or another, and a good deal more WWW";
+    constexpr std::string_view shortCaption = "Red, or another",
+                               longCaption = "Red, or another, and a good deal more WWW";
     for (const KindRow* row : ControlKinds()) {
         SCOPED_TRACE(row->Kind.Name);
-        auto control = Make(row->Kind, form.get(), {0, 0, 10, 10}, Short);
-        const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, Short);
+        auto control = Make(row->Kind, form.get(), {0, 0, 10, 10}, shortCaption);
+        const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, shortCaption);
         if (!drawnShort)
             GTEST_SKIP() << "the " << Driver().Name() << " driver cannot tell the font a control draws with";
         const cl::Size shortSize = control->PreferredSize();
-        control->SetText(Long);
+        control->SetText(longCaption);
         const cl::Size longSize = control->PreferredSize();
-        const cl::Size drawnLong = *Driver().DrawnTextSize(*control, Long);
+        const cl::Size drawnLong = *Driver().DrawnTextSize(*control, longCaption);
         EXPECT_EQ(longSize.Width - shortSize.Width, drawnLong.Width - drawnShort->Width);
         EXPECT_GE(shortSize.Height, drawnShort->Height);
     }

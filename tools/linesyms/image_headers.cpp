@@ -11,13 +11,13 @@ namespace cl::linesyms {
 
 namespace {
 
-constexpr std::size_t kSectionHeaderSize = 40;
-constexpr std::size_t kSectionAlignmentField = 32;  // offsets in the optional header
-constexpr std::size_t kSizeOfImageField = 56;
-constexpr std::size_t kCheckSumField = 64;
+constexpr std::size_t SectionHeaderSize = 40;
+constexpr std::size_t SectionAlignmentField = 32;  // offsets in the optional header
+constexpr std::size_t SizeOfImageField = 56;
+constexpr std::size_t CheckSumField = 64;
 // IMAGE_SCN_CNT_INITIALIZED_DATA | IMAGE_SCN_MEM_DISCARDABLE | IMAGE_SCN_MEM_READ, as the
 // linker marks its DWARF sections.
-constexpr std::uint32_t kDebugCharacteristics = 0x42000040;
+constexpr std::uint32_t DebugCharacteristics = 0x42000040;
 
 std::uint32_t U32(std::span<const std::byte> bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -43,9 +43,9 @@ std::string Hex(std::uint64_t value) {
 
 // Debug data that nothing addresses by its place in memory, so it may move.
 bool Movable(const pe::Section& section, std::span<const StoredSection> stored) {
-    return section.name.starts_with(".debug") ||
+    return section.Name.starts_with(".debug") ||
            std::any_of(stored.begin(), stored.end(),
-                       [&](const StoredSection& s) { return s.name == section.name; });
+                       [&](const StoredSection& s) { return s.Name == section.Name; });
 }
 
 }  // namespace
@@ -78,52 +78,51 @@ std::string FixImageHeaders(std::vector<std::byte>& image, std::span<const Store
     const std::size_t optionalOffset = peOffset + 24;
     const std::size_t optionalSize = std::to_integer<std::size_t>(image[peOffset + 20]) |
                                      std::to_integer<std::size_t>(image[peOffset + 21]) << 8;
-    if (optionalSize < kCheckSumField + 4)
+    if (optionalSize < CheckSumField + 4)
         return "PE file: the optional header at offset " + Hex(optionalOffset) + " (" +
                std::to_string(optionalSize) + " bytes) has no checksum field";
     const std::size_t tableOffset = optionalOffset + optionalSize;
-    const auto alignment = U32(image, optionalOffset + kSectionAlignmentField);
+    const auto alignment = U32(image, optionalOffset + SectionAlignmentField);
     if (alignment == 0 || (alignment & (alignment - 1)) != 0)
         return "PE file: section alignment " + Hex(alignment) + " at offset " +
-               Hex(optionalOffset + kSectionAlignmentField) + " is not a power of two";
+               Hex(optionalOffset + SectionAlignmentField) + " is not a power of two";
 
     auto sections = file->Sections();
     for (const auto& s : stored) {
         const auto it = std::find_if(sections.begin(), sections.end(),
-                                     [&](const pe::Section& section) { return section.name == s.name; });
-        if (it == sections.end()) return "PE file: no section " + s.name;
+                                     [&](const pe::Section& section) { return section.Name == s.Name; });
+        if (it == sections.end()) return "PE file: no section " + s.Name;
         const auto at = static_cast<std::size_t>(it - sections.begin());
-        const bool holds = s.data.size() <= it->rawSize && it->rawOffset <= image.size() &&
-                           s.data.size() <= image.size() - it->rawOffset &&
-                           std::equal(s.data.begin(), s.data.end(), image.begin() + it->rawOffset);
+        const bool holds = s.Data.size() <= it->RawSize && it->RawOffset <= image.size() &&
+                           s.Data.size() <= image.size() - it->RawOffset &&
+                           std::equal(s.Data.begin(), s.Data.end(), image.begin() + it->RawOffset);
         if (!holds)
-            return "PE file: section " + s.name + " (header " + std::to_string(at + 1) + ", raw data at " +
-                   Hex(it->rawOffset) + ", " + Hex(it->rawSize) + " bytes) does not hold the " +
-                   std::to_string(s.data.size()) + " bytes stored in it";
-        it->virtualSize = static_cast<std::uint32_t>(s.data.size());
-        PutU32(image, tableOffset + at * kSectionHeaderSize + 36, kDebugCharacteristics);
+            return "PE file: section " + s.Name + " (header " + std::to_string(at + 1) + ", raw data at " +
+                   Hex(it->RawOffset) + ", " + Hex(it->RawSize) + " bytes) does not hold the " +
+                   std::to_string(s.Data.size()) + " bytes stored in it";
+        it->VirtualSize = static_cast<std::uint32_t>(s.Data.size());
+        PutU32(image, tableOffset + at * SectionHeaderSize + 36, DebugCharacteristics);
     }
 
     // Sections are adjacent in memory, in the order of the table.
     std::uint64_t next = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         auto& section = sections[i];
-        if (i > 0 && section.virtualAddress != next) {
+        if (i > 0 && section.VirtualAddress != next) {
             if (!Movable(section, stored))
-                return "PE file: section " + section.name + " at " + Hex(section.virtualAddress) +
+                return "PE file: section " + section.Name + " at " + Hex(section.VirtualAddress) +
                        " would have to move to " + Hex(next) + ", but it is loaded";
-            section.virtualAddress = static_cast<std::uint32_t>(next);
+            section.VirtualAddress = static_cast<std::uint32_t>(next);
         }
-        const auto size = section.virtualSize ? section.virtualSize : section.rawSize;
-        next = AlignUp(std::uint64_t{section.virtualAddress} + size, alignment);
-        if (next > 0xffffffffu) return "PE file: section " + section.name + " ends past 4 GiB";
-        const auto header = tableOffset + i * kSectionHeaderSize;
-        PutU32(image, header + 8, section.virtualSize);
-        PutU32(image, header + 12, section.virtualAddress);
+        const auto size = section.VirtualSize ? section.VirtualSize : section.RawSize;
+        next = AlignUp(std::uint64_t{section.VirtualAddress} + size, alignment);
+        if (next > 0xffffffffu) return "PE file: section " + section.Name + " ends past 4 GiB";
+        const auto header = tableOffset + i * SectionHeaderSize;
+        PutU32(image, header + 8, section.VirtualSize);
+        PutU32(image, header + 12, section.VirtualAddress);
     }
-    if (!sections.empty())
-        PutU32(image, optionalOffset + kSizeOfImageField, static_cast<std::uint32_t>(next));
-    PutU32(image, optionalOffset + kCheckSumField, ImageChecksum(image, optionalOffset + kCheckSumField));
+    if (!sections.empty()) PutU32(image, optionalOffset + SizeOfImageField, static_cast<std::uint32_t>(next));
+    PutU32(image, optionalOffset + CheckSumField, ImageChecksum(image, optionalOffset + CheckSumField));
     return {};
 }
 

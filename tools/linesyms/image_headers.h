@@ -10,8 +10,8 @@ namespace cl::linesyms {
 
 // The contents that objcopy stored into a section after linking.
 struct StoredSection {
-    std::string name;
-    std::span<const std::byte> data;
+    std::string Name;
+    std::span<const std::byte> Data;
 };
 
 // Makes the headers of the PE image `image` agree with the sections whose

@@ -9,13 +9,13 @@ namespace cl::linesyms {
 
 namespace {
 
-constexpr int kLineBase = -5;
-constexpr int kLineRange = 14;
-constexpr int kOpcodeBase = 13;
+constexpr int LineBase = -5;
+constexpr int LineRange = 14;
+constexpr int OpcodeBase = 13;
 // Operands of the standard opcodes 1 to 12.
-constexpr std::uint8_t kOpcodeLengths[] = {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1};
-enum : std::uint8_t { kCopy = 1, kAdvancePc = 2, kAdvanceLine = 3, kSetFile = 4 };
-enum : std::uint8_t { kEndSequence = 1, kSetAddress = 2 };
+constexpr std::uint8_t OpcodeLengths[] = {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1};
+enum : std::uint8_t { Copy = 1, AdvancePc = 2, AdvanceLine = 3, SetFile = 4 };
+enum : std::uint8_t { EndSequence = 1, SetAddress = 2 };
 
 class Writer {
 public:
@@ -65,34 +65,34 @@ public:
         if (!started_) {
             out_.U8(0);
             out_.Uleb(9);
-            out_.U8(kSetAddress);
+            out_.U8(SetAddress);
             out_.Unsigned(address, 8);
             address_ = address;
             started_ = true;
         }
         if (file != file_) {
-            out_.U8(kSetFile);
+            out_.U8(SetFile);
             out_.Uleb(file);
             file_ = file;
         }
         auto lineDelta = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(line_);
         const auto addressDelta = address - address_;
-        if (lineDelta < kLineBase || lineDelta >= kLineBase + kLineRange) {
-            out_.U8(kAdvanceLine);
+        if (lineDelta < LineBase || lineDelta >= LineBase + LineRange) {
+            out_.U8(AdvanceLine);
             out_.Sleb(lineDelta);
             lineDelta = 0;
         }
-        const auto special = (lineDelta - kLineBase) + kLineRange * addressDelta + kOpcodeBase;
+        const auto special = (lineDelta - LineBase) + LineRange * addressDelta + OpcodeBase;
         if (special <= 255) {
             out_.U8(special);
         } else {
             if (lineDelta != 0) {
-                out_.U8(kAdvanceLine);
+                out_.U8(AdvanceLine);
                 out_.Sleb(lineDelta);
             }
-            out_.U8(kAdvancePc);
+            out_.U8(AdvancePc);
             out_.Uleb(addressDelta);
-            out_.U8(kCopy);
+            out_.U8(Copy);
         }
         address_ = address;
         line_ = line;
@@ -100,11 +100,11 @@ public:
 
     void End(std::uint64_t address) {
         if (!started_) return;
-        out_.U8(kAdvancePc);
+        out_.U8(AdvancePc);
         out_.Uleb(address - address_);
         out_.U8(0);
         out_.Uleb(1);
-        out_.U8(kEndSequence);
+        out_.U8(EndSequence);
     }
 
 private:
@@ -122,14 +122,14 @@ std::vector<std::byte> WriteLineTable(const std::vector<dwarf::LineTable::Row>& 
     const auto sameFunction = [&functions](std::uint64_t a, std::uint64_t b) {
         const auto next =
             std::upper_bound(functions.begin(), functions.end(), a,
-                             [](std::uint64_t x, const pe::FunctionRange& f) { return x < f.begin; });
-        return next != functions.begin() && a < std::prev(next)->end && b < std::prev(next)->end;
+                             [](std::uint64_t x, const pe::FunctionRange& f) { return x < f.Begin; });
+        return next != functions.begin() && a < std::prev(next)->End && b < std::prev(next)->End;
     };
     // Directory and file numbers count from 1; directory 0 is the unit's own.
     std::map<std::string_view, std::uint32_t> dirs, files;
     std::vector<std::pair<std::string_view, std::uint32_t>> fileEntries;  // name, directory
     for (const auto& row : rows) {
-        const std::string_view path = row.file;
+        const std::string_view path = row.File;
         if (files.contains(path)) continue;
         const auto slash = path.rfind('/');
         std::uint32_t dir = 0;
@@ -148,10 +148,10 @@ std::vector<std::byte> WriteLineTable(const std::vector<dwarf::LineTable::Row>& 
     out.U8(1);  // minimum instruction length
     out.U8(1);  // operations per instruction
     out.U8(1);  // default is_stmt
-    out.U8(static_cast<std::uint8_t>(kLineBase));
-    out.U8(kLineRange);
-    out.U8(kOpcodeBase);
-    for (const auto length : kOpcodeLengths)
+    out.U8(static_cast<std::uint8_t>(LineBase));
+    out.U8(LineRange);
+    out.U8(OpcodeBase);
+    for (const auto length : OpcodeLengths)
         out.U8(length);
     std::vector<std::string_view> dirNames(dirs.size());
     for (const auto& [name, number] : dirs)
@@ -172,17 +172,17 @@ std::vector<std::byte> WriteLineTable(const std::vector<dwarf::LineTable::Row>& 
     std::uint64_t begin = 0, end = 0;
     const dwarf::LineTable::Row* previous = nullptr;
     for (const auto& row : rows) {
-        if (row.begin < end || row.begin >= row.end) continue;
-        const bool bridged = row.begin == end || sameFunction(begin, row.begin);
-        if (previous && bridged && row.file == previous->file && row.line == previous->line) {
-            end = row.end;  // the same line goes on
+        if (row.Begin < end || row.Begin >= row.End) continue;
+        const bool bridged = row.Begin == end || sameFunction(begin, row.Begin);
+        if (previous && bridged && row.File == previous->File && row.Line == previous->Line) {
+            end = row.End;  // the same line goes on
             continue;
         }
-        if (previous && !bridged) program.Row(end, files.at(row.file), 0);
-        program.Row(row.begin, files.at(row.file), row.line);
+        if (previous && !bridged) program.Row(end, files.at(row.File), 0);
+        program.Row(row.Begin, files.at(row.File), row.Line);
         previous = &row;
-        begin = row.begin;
-        end = row.end;
+        begin = row.Begin;
+        end = row.End;
     }
     program.End(end);
     out.Patch32(0, out.Size() - 4);

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "debug_info/dwarf_line.h"
+#include "debug_info/pe_file.h"
 #include "image_headers.h"
 #include "line_table_writer.h"
 #include "readable_name.h"
-#include "debug_info/dwarf_line.h"
-#include "debug_info/pe_file.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ int FixHeaders(const char* imagePath, std::span<char*> assignments) {
         stored.push_back({std::string(text.substr(0, equals)), {}});
     }
     for (std::size_t i = 0; i < stored.size(); ++i)
-        stored[i].data = contents[i];
+        stored[i].Data = contents[i];
     if (const auto error = cl::linesyms::FixImageHeaders(*image, stored); !error.empty()) {
         std::fprintf(stderr, "linesyms: %s: %s\n", imagePath, error.c_str());
         return 1;
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     std::vector<LineTable::Row> ours;
     for (const auto& row : table.Rows()) {
         const bool own = std::any_of(prefixes.begin(), prefixes.end(),
-                                     [&](std::string_view prefix) { return row.file.starts_with(prefix); });
-        if (own && row.begin >= image->ImageBase()) ours.push_back(row);
+                                     [&](std::string_view prefix) { return row.File.starts_with(prefix); });
+        if (own && row.Begin >= image->ImageBase()) ours.push_back(row);
     }
     if (ours.empty()) {
         std::fprintf(stderr, "linesyms: %s: no line of the given sources\n", argv[1]);
@@ -160,17 +160,17 @@ int main(int argc, char** argv) {
     std::string names;
     std::uint64_t last = 0;
     for (const auto& symbol : image->FunctionSymbols()) {
-        if (!names.empty() && symbol.address == last) continue;  // an alias of the function before
-        const auto* function = cl::pe::FindFunctionRange(functions, symbol.address);
+        if (!names.empty() && symbol.Address == last) continue;  // an alias of the function before
+        const auto* function = cl::pe::FindFunctionRange(functions, symbol.Address);
         const bool own =
-            function ? kept.FindInFunction(function->end - 1, function->begin, function->end).has_value()
-                     : kept.Find(symbol.address).has_value();
+            function ? kept.FindInFunction(function->End - 1, function->Begin, function->End).has_value()
+                     : kept.Find(symbol.Address).has_value();
         if (!own) continue;
         char offset[24];
         std::snprintf(offset, sizeof offset, "%llx ",
-                      static_cast<unsigned long long>(symbol.address - image->ImageBase()));
-        names += offset + cl::linesyms::ReadableName(symbol.name) + "\n";
-        last = symbol.address;
+                      static_cast<unsigned long long>(symbol.Address - image->ImageBase()));
+        names += offset + cl::linesyms::ReadableName(symbol.Name) + "\n";
+        last = symbol.Address;
     }
     if (!Write(argv[3], names.data(), names.size())) {
         std::fprintf(stderr, "linesyms: cannot write %s\n", argv[3]);

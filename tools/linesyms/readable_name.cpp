@@ -44,9 +44,9 @@ void ReplaceAll(std::string& name, std::string_view from, std::string_view to) {
 
 // "<T, std::allocator<T> >" becomes "<T>".
 void DropDefaultAllocators(std::string& name) {
-    constexpr std::string_view kAllocator = ", std::allocator<";
-    for (auto at = name.find(kAllocator); at != std::string::npos; at = name.find(kAllocator, at + 1)) {
-        const auto typeBegin = at + kAllocator.size();
+    constexpr std::string_view allocator = ", std::allocator<";
+    for (auto at = name.find(allocator); at != std::string::npos; at = name.find(allocator, at + 1)) {
+        const auto typeBegin = at + allocator.size();
         const auto close = name.find("> >", typeBegin);
         if (close == std::string::npos) return;
         const auto type = std::string_view(name).substr(typeBegin, close - typeBegin);
@@ -67,10 +67,10 @@ std::string ReadableName(const std::string& symbol) {
         if (clone == std::string::npos) break;
         name.resize(clone);
     }
-    constexpr std::array<std::string_view, 5> kQualifiers = {" const", " volatile", " &&", " &", " noexcept"};
+    constexpr std::array<std::string_view, 5> qualifiers = {" const", " volatile", " &&", " &", " noexcept"};
     for (bool dropped = true; dropped;) {
         dropped = false;
-        for (const auto qualifier : kQualifiers)
+        for (const auto qualifier : qualifiers)
             dropped = DropSuffix(name, qualifier) || dropped;
     }
     DropParameters(name);

@@ -12,9 +12,9 @@
 
 #include "core/class_registry.h"
 #include "forms/forms_module.h"
-#include "testing/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
+#include "testing/test_process_services.h"
 #include "unit1.h"
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"
@@ -38,12 +38,14 @@ std::string WithCaption(std::string text, const std::string& caption) {
     return text.replace(at, shipped.size(), "Caption = '" + caption + "'");
 }
 
-HeadlessWidget& WidgetOf(const TControl& control) { return static_cast<HeadlessWidget&>(*control.Widget()); }
+headless::HeadlessWidget& WidgetOf(const TControl& control) {
+    return static_cast<headless::HeadlessWidget&>(*control.Widget());
+}
 
 class ColoursForm : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        SetWidgetSet(std::make_unique<HeadlessWidgetSet>());
+        SetWidgetSet(std::make_unique<headless::HeadlessWidgetSet>());
         RegisterLibraryClasses(RegisteredClasses());
     }
     void TearDown() override {
@@ -79,7 +81,7 @@ protected:
 TEST_P(ColoursForm, ShowAndClearWorkOnTheChoiceAndTheCaptionTheDescriptionGives) {
     const std::string own = GetParam();
     TForm1& form = Load(WithCaption(DescriptionText(), own));
-    HeadlessWidget& window = WidgetOf(form);
+    headless::HeadlessWidget& window = WidgetOf(form);
     ASSERT_EQ(window.Text(), own);
     ASSERT_EQ(form.ColourGroup->ItemIndex(), 1);
 
@@ -110,8 +112,8 @@ TEST_P(ColoursForm, ShowAndClearWorkOnTheChoiceAndTheCaptionTheDescriptionGives)
 TEST_P(ColoursForm, TheLabelSaysWhatIsChosenAndUpperCaseTurnsTheCaption) {
     const std::string own = GetParam();
     TForm1& form = Load(WithCaption(DescriptionText(), own));
-    HeadlessWidget& window = WidgetOf(form);
-    HeadlessWidget& label = WidgetOf(*form.ChoiceLabel);
+    headless::HeadlessWidget& window = WidgetOf(form);
+    headless::HeadlessWidget& label = WidgetOf(*form.ChoiceLabel);
     EXPECT_EQ(label.Text(), "Chosen: Green");
     WidgetOf(form.ColourGroup->Buttons(0)).Click();
     EXPECT_EQ(label.Text(), "Chosen: Red");
@@ -121,7 +123,7 @@ TEST_P(ColoursForm, TheLabelSaysWhatIsChosenAndUpperCaseTurnsTheCaption) {
     std::string upper = own;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    HeadlessWidget& box = WidgetOf(*form.UpperCaseBox);
+    headless::HeadlessWidget& box = WidgetOf(*form.UpperCaseBox);
     box.Click();
     EXPECT_TRUE(box.Checked());
     EXPECT_EQ(window.Text(), upper);

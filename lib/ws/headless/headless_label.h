@@ -3,7 +3,7 @@
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_facets.h"
 
-namespace cl {
+namespace cl::headless {
 
 // Takes no input of its own: a click goes to the widget it lies in.
 class HeadlessLabel final : public HeadlessWidget, public AlignedTextWidget {
@@ -23,4 +23,4 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
 };
 
-}  // namespace cl
+}  // namespace cl::headless

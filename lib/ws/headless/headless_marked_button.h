@@ -3,7 +3,7 @@
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_facets.h"
 
-namespace cl {
+namespace cl::headless {
 
 // A radio button or a check box. A click, on the mark or on the text, takes
 // the focus and is reported; it checks nothing: the library sets the mark.
@@ -36,4 +36,4 @@ public:
     std::string_view Class() const override { return "HeadlessCheckBox"; }
 };
 
-}  // namespace cl
+}  // namespace cl::headless

@@ -8,7 +8,7 @@
 #include "ws/widget_kinds.h"
 #include "ws/widget_table.h"
 
-namespace cl {
+namespace cl::headless {
 
 HeadlessWidget::HeadlessWidget(HeadlessWidgetSet& set, const WidgetSpec& spec)
     : set_(set),
@@ -246,4 +246,4 @@ HeadlessWidget* HeadlessWidgetSet::FindByText(std::string_view text) const {
     return nullptr;
 }
 
-}  // namespace cl
+}  // namespace cl::headless

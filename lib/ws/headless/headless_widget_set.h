@@ -9,7 +9,7 @@
 
 #include "ws/widget_set.h"
 
-namespace cl {
+namespace cl::headless {
 
 class HeadlessWidgetSet;
 
@@ -135,4 +135,4 @@ private:
     HeadlessWidget* firstTopLevel_ = nullptr;
 };
 
-}  // namespace cl
+}  // namespace cl::headless

@@ -8,7 +8,7 @@ namespace cl {
 const Module Interfaces{
     .Name = "Interfaces",
     .Uses = {&WidgetSetModule},
-    .Start = StartWidgetSet<HeadlessWidgetSet>,
+    .Start = StartWidgetSet<headless::HeadlessWidgetSet>,
 };
 
 }  // namespace cl

@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "runtime/wide_string.h"
-#include "ws/win32/system_error.h"
+#include "ws/win32/win32_system_error.h"
 
 namespace cl::win32 {
 

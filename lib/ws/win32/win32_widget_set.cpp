@@ -11,13 +11,13 @@
 #include "runtime/wide_string.h"
 #include "ws/widget_kinds.h"
 #include "ws/widget_table.h"
-#include "ws/win32/system_error.h"
 #include "ws/win32/win32_check_box.h"
 #include "ws/win32/win32_form.h"
 #include "ws/win32/win32_group_box.h"
 #include "ws/win32/win32_label.h"
 #include "ws/win32/win32_push_button.h"
 #include "ws/win32/win32_radio_button.h"
+#include "ws/win32/win32_system_error.h"
 
 namespace cl::win32 {
 

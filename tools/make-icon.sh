@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes res/radiogroup.ico from res/radiogroup-icon.mvg (and the hand-drawn 16 by 16
 # radiogroup-icon-16.xpm) with ImageMagick's convert; another program's icon from
-# the files given: make_icon.sh [DRAWING.mvg PIXELS16.xpm OUT.ico].
+# the files given: make-icon.sh [DRAWING.mvg PIXELS16.xpm OUT.ico].
 # The icon holds seven images, largest first: 256 as PNG, the rest as 32-bit bitmaps with masks.
 # The output depends only on the source and the ImageMagick version, so it can be committed.
 set -eu

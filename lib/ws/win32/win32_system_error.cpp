@@ -1,4 +1,4 @@
-#include "ws/win32/system_error.h"
+#include "ws/win32/win32_system_error.h"
 
 #include <memory>
 

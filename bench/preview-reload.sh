@@ -7,7 +7,7 @@
 # and under Wine (win64, in a private X server and prefix). Writes its
 # section of bench/RESULTS.md.
 #
-# Usage: bench/preview_reload.sh [--saves N] [--smoke]
+# Usage: bench/preview-reload.sh [--saves N] [--smoke]
 #   --saves N   saves, and starts, on each system (default 50)
 #   --smoke     three of each on the test builds (linux, win64), printed but not
 #               written to bench/RESULTS.md
@@ -23,7 +23,7 @@ while [[ $# -gt 0 ]]; do
         --saves) saves="$2"; shift 2 ;;
         --smoke) smoke=1; saves=3; native_preset=linux; shift ;;
         -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
-        *) echo "bench/preview_reload.sh: unknown argument $1" >&2; exit 2 ;;
+        *) echo "bench/preview-reload.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 
@@ -40,7 +40,7 @@ wine=$(tools/gui-session.sh wine build/win64/bench/preview/preview_reload_bench.
 section=$(
     echo "## Preview: reload time"
     echo
-    echo "Written by \`bench/preview_reload.sh\` ($(date -u +%Y-%m-%d), commit $(git rev-parse --short HEAD)):"
+    echo "Written by \`bench/preview-reload.sh\` ($(date -u +%Y-%m-%d), commit $(git rev-parse --short HEAD)):"
     echo "$saves saves of a copy of \`src/unit1.form\`, each a new caption written in place, timed"
     echo "from the write to the preview's window showing that caption, as seen from outside"
     echo "(polled every 0.2 ms). Alternating with them, the baseline: the preview started"

@@ -10,7 +10,7 @@
 # times; the median of each program's figures is printed, with its ratio to
 # each reference.
 #
-# Usage: bench/round_instructions.sh [--rounds R] [--repeat N] [--ours EXE]
+# Usage: bench/round-instructions.sh [--rounds R] [--repeat N] [--ours EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,10 +23,10 @@ while [[ $# -gt 0 ]]; do
         --repeat) repeat="$2"; shift 2 ;;
         --ours) ours="$2"; shift 2 ;;
         -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "bench/round_instructions.sh: unknown argument $1" >&2; exit 2 ;;
+        *) echo "bench/round-instructions.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-command -v perf >/dev/null || { echo "bench/round_instructions.sh: perf is not installed" >&2; exit 2; }
+command -v perf >/dev/null || { echo "bench/round-instructions.sh: perf is not installed" >&2; exit 2; }
 
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target radiogroup reference reference-same-tree startup_driver >/dev/null

@@ -4,7 +4,7 @@
 # optimized, against both, the two are run alternately, and the medians of
 # each benchmark and their ratio baseline/ours are printed.
 #
-#   bench/compare_form_bench.sh [--rounds N] [--baseline COMMIT]
+#   bench/compare-form-bench.sh [--rounds N] [--baseline COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
