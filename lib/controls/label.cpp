@@ -26,6 +26,7 @@ ClassTable TLabel::Table() {
             .Properties = {
                 Property("Alignment", &C::Alignment, &C::SetAlignment, AlignmentNames),
                 Property("AutoSize", &C::AutoSize, &C::SetAutoSize),
+                Property("FocusControl", &C::FocusControl, &C::SetFocusControl),
             }};
 }
 
@@ -39,6 +40,18 @@ void TLabel::SetAutoSize(bool value) {
     if (value == autoSize_) return;
     autoSize_ = value;
     AdjustSize();
+}
+
+void TLabel::SetFocusControl(TControl* value) {
+    if (value == focusControl_) return;
+    if (focusControl_) focusControl_->RemoveFreeNotification(*this);
+    focusControl_ = value;
+    if (value) value->FreeNotification(*this);
+}
+
+void TLabel::FreeNotified(TComponent& component) {
+    if (&component == focusControl_) focusControl_ = nullptr;
+    TControl::FreeNotified(component);
 }
 
 void TLabel::WidgetCreated() {

@@ -26,6 +26,7 @@ TForm::~TForm() {
 ClassTable TForm::Table() {
     return {.Name = "TForm",
             .Properties = {Property("LCLVersion", &TForm::LCLVersion, &TForm::SetLCLVersion),
+                           Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl),
                            Property("OnClick", &TForm::OnClick, &TForm::SetOnClick)}};
 }
 
@@ -52,10 +53,22 @@ void CollectStops(const TControl& parent, std::vector<TControl*>& out) {
 }
 }  // namespace
 
+void TForm::Loaded() {
+    TControl::Loaded();
+    const TControl* control = activeControl_;
+    while (control && control != this)
+        control = control->Parent();
+    if (activeControl_ && (activeControl_ == this || !control))
+        throw EInvalidPropertyValue(
+            "ActiveControl",
+            "form " + Name() + " cannot focus " + activeControl_->Name() + ": it is not a control on it");
+}
+
 void TForm::Show() {
     HandleNeeded();
     SetVisible(true);
-    if (activeControl_) return;
+    if (activeControl_)
+        if (TControl* target = activeControl_->FocusTarget()) return SetActiveControl(target);
     // The first stop of keyboard navigation takes the focus.
     std::vector<TControl*> stops;
     CollectStops(*this, stops);

@@ -51,8 +51,12 @@ public:
     // TForm has none to read.
     void ReadDescription();
 
+    // Shows the form, with the focus on ActiveControl if it can take it,
+    // else on the first stop of keyboard navigation.
     void Show();
     void Close();
+
+    void Loaded() override;
 
     // FocusScope
     TControl* ActiveControl() const override { return activeControl_; }

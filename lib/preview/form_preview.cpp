@@ -74,7 +74,7 @@ bool SameState(const PropertyValue& a, const PropertyValue& b) {
     if (a.index() != b.index()) return false;
     return std::visit(
         [&]<class Value>(const Value& value) {
-            if constexpr (std::is_same_v<Value, TNotifyEvent>)
+            if constexpr (std::is_same_v<Value, EventHandler>)
                 return false;
             else
                 return value == std::get<Value>(b);

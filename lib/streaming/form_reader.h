@@ -16,11 +16,15 @@ namespace cl {
 //  - sets the root's name and its properties by name; a dotted name such as
 //    "ChildSizing.Layout" reaches a nested persistent; each value is checked
 //    against the property's type, and an event's identifier is bound to the
-//    root's published method of that name;
+//    root's published method of that name, which must take the parameters
+//    that the event passes;
 //  - creates each child by its class name from `classes`, owned by `root`,
 //    in stream order; gives it its name and its parent (the component that
 //    encloses it in the description), binds it to the root's published field
 //    of the same name, if there is one, and reads its properties and children;
+//  - once the whole description is read, sets each property that names a
+//    component (an identifier, or nil) to the root or the created component
+//    of that name, so that it may name one given after it;
 //  - checks that every published field of the root's class (and its bases)
 //    was so filled, since the root's handlers reach its objects through them;
 //  - calls Loaded on every component created and then on the root.
@@ -29,9 +33,12 @@ namespace cl {
 //  - EStreamError (from ReadFormStream) for bytes that break the format;
 //  - EClassNotFound for a class name that `classes` does not hold;
 //  - EPropertyError for an unknown property, a value of the wrong type, an
-//    integer out of range, an unknown enumeration or set member name, or a
+//    integer out of range, an unknown enumeration or set member name, a
 //    handler that the root's class lacks, unless `bindHandler` makes it
-//    (nil leaves an event unassigned);
+//    (nil leaves an event unassigned), a handler whose parameters are not
+//    those that the event passes (naming both), or a component name that the
+//    description does not give or that names one of a class the property
+//    does not take;
 //  - EReadError for a root of another class, a field of another class than
 //    the child's, a duplicate name, or a published field that no object of
 //    the description fills (at the root, naming each such field and its
@@ -57,7 +64,8 @@ namespace cl {
 // `bindHandler`, when given, makes the event that a handler's name sets, in
 // place of the root's method bound to the root, whether or not the root's
 // class has that method yet: a preview binds stand-ins with it, for
-// handlers not written yet too. Since the root's own handlers then never
+// handlers not written yet too. A stand-in takes the Sender alone, and fits
+// an event that passes more too. Since the root's own handlers then never
 // run, its fields may stay unfilled, as in a description still being
 // written; the root's Loaded still runs, so a caller whose root class uses
 // its fields there must see to them itself.

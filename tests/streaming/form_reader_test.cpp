@@ -28,6 +28,10 @@ using ::testing::StartsWith;
 enum class TLayout { lyNone, lyRows, lyColumns };
 constexpr std::array<std::string_view, 3> LayoutNames = {"lyNone", "lyRows", "lyColumns"};
 
+// An event that passes more than its Sender.
+using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+constexpr std::array<std::string_view, 2> ChangingParameters = {"Sender", "AllowChange"};
+
 class TSpacing : public Published<TSpacing, TPersistent> {
 public:
     static ClassTable Table();
@@ -62,16 +66,20 @@ public:
     void SetEnabled(bool value) { Enabled = value; }
     void SetItems(std::vector<std::string> value) { Items = std::move(value); }
     void SetOnClick(TNotifyEvent value) { OnClick = std::move(value); }
+    void SetOnChanging(TChangingEvent value) { OnChanging = std::move(value); }
     void SetStrict(int value) {
         if (value < 0) throw EInvalidOperation("Strict cannot be negative");
     }
     void SetFailInLoaded(bool value) { FailInLoaded = value; }
     void SetSides(TSet<TLayout> value) { Sides = value; }
+    void SetBuddy(TWidget* value) { Buddy = value; }
+    void SetLink(TComponent* value) { Link = value; }
     TSpacing& Spacing() { return spacing_; }
 
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
     void Loaded() override {
         Log("Loaded " + Name() + (Loading() ? " while loading" : ""));
+        BuddyWhenLoaded = Buddy;
         if (FailInLoaded) throw EInvalidOperation("not ready");
         TComponent::Loaded();
     }
@@ -81,9 +89,13 @@ public:
     bool Enabled = true;
     std::vector<std::string> Items;
     TNotifyEvent OnClick;
+    TChangingEvent OnChanging;
     TComponent* Parent = nullptr;
     bool FailInLoaded = false;
     TSet<TLayout> Sides;
+    TWidget* Buddy = nullptr;
+    TWidget* BuddyWhenLoaded = nullptr;
+    TComponent* Link = nullptr;
 
 private:
     TSpacing spacing_;
@@ -97,10 +109,13 @@ ClassTable TWidget::Table() {
                 Property("Enabled", &TWidget::SetEnabled),
                 Property("Items", &TWidget::SetItems),
                 Property("OnClick", &TWidget::SetOnClick),
+                Property("OnChanging", &TWidget::SetOnChanging, ChangingParameters),
                 Property("Strict", &TWidget::SetStrict),
                 Property("FailInLoaded", &TWidget::SetFailInLoaded),
                 Property("Spacing", &TWidget::Spacing),
                 Property("Sides", &TWidget::SetSides, LayoutNames),
+                Property("Buddy", &TWidget::SetBuddy),
+                Property("Link", &TWidget::SetLink),
             }};
 }
 
@@ -162,6 +177,10 @@ public:
     static ClassTable Table();
 
     void Button1Click(TObject* sender) { Clicks.push_back(sender); }
+    void Button1Changing(TObject* sender, bool& allowChange) {
+        Clicks.push_back(sender);
+        allowChange = false;
+    }
     void Loaded() override {
         Log("Loaded " + Name());
         TComponent::Loaded();
@@ -180,7 +199,8 @@ ClassTable TTestForm::Table() {
             .Properties = {Property("Left", &TTestForm::SetLeft)},
             .Fields = {Field("Button2", &TTestForm::Button2), Field("Box1", &TTestForm::Box1),
                        Field("Button1", &TTestForm::Button1)},
-            .Methods = {Method("Button1Click", &TTestForm::Button1Click)}};
+            .Methods = {Method("Button1Click", &TTestForm::Button1Click),
+                        Method("Button1Changing", &TTestForm::Button1Changing)}};
 }
 
 std::string InForm(std::string_view body) {
@@ -346,11 +366,59 @@ TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     EXPECT_THAT(form.Button1->Items, ElementsAre("\xD0\x9F", "b"));
 }
 
+// A property that names a component is set once the whole description is
+// read: it may name one given after it, or the root, in any case, and the
+// last value given stands; Loaded sees them all.
+TEST_F(ReaderTest, ReferencesToComponentsAreSetOnceAllIsReadAndBeforeLoaded) {
+    classes.Register(TTestForm::StaticClass());
+    const std::string text = InFullForm(
+        "  object Button1: TWidget\n    Buddy = Loose\n    Link = FORM1\n  end\n"
+        "  object Box1: TBox\n    object Inner: TWidget\n      Buddy = button1\n      Link = Box1\n"
+        "    end\n  end\n"
+        "  object Button2: TWidget\n    Buddy = Button1\n    Buddy = nil\n  end\n"
+        "  object Loose: TWidget\n    Link = nil\n  end\n");
+    const std::function<void(TTestForm&)> reads[] = {
+        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
+        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
+    };
+    for (const auto& read : reads) {
+        TTestForm form;
+        read(form);
+        auto& inner = static_cast<TWidget&>(form.Components(2));
+        auto& loose = static_cast<TWidget&>(form.Components(4));
+        EXPECT_EQ(form.Button1->Buddy, &loose);
+        EXPECT_EQ(form.Button1->BuddyWhenLoaded, &loose);
+        EXPECT_EQ(form.Button1->Link, &form);
+        EXPECT_EQ(inner.Buddy, form.Button1);
+        EXPECT_EQ(inner.Link, form.Box1);
+        EXPECT_EQ(form.Button2->Buddy, nullptr);
+        EXPECT_EQ(loose.Link, nullptr);
+    }
+    // The check finds them as well, making nothing.
+    EXPECT_NO_THROW(CheckFormDescription(
+        ParseFormText(InForm("  object Button1: TWidget\n    Buddy = Button2\n    Link = form1\n  end\n"
+                             "  object Box1: TBox\n  end\n"
+                             "  object Button2: TWidget\n    Buddy = BUTTON1\n    Link = Box1\n  end\n")),
+        classes));
+}
+
 TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     TTestForm form;
     ReadComponent(Stream(Form), form, classes);
     ASSERT_TRUE(form.Button1->OnClick);
     form.Button1->OnClick(form.Button1);
+    EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
+}
+
+// The handler takes what the event passes: here a flag it may clear.
+TEST_F(ReaderTest, BindsAHandlerThroughItsEventsSignature) {
+    TTestForm form;
+    ReadComponent(Stream(InFullForm("  object Button1: TWidget\n    OnChanging = Button1Changing\n  end\n")),
+                  form, classes);
+    ASSERT_TRUE(form.Button1->OnChanging);
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_FALSE(allowChange);
     EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
 }
 
@@ -509,6 +577,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"EventFromString", Widget("    OnClick = 'Button1Click'"),
                       "needs the identifier of a handler", "Form1.Button1", "OnClick"},
+        ReadErrorCase{"HandlerTakingLess", Widget("    OnChanging = Button1Click"),
+                      "handler \"Button1Click\" takes (TObject*), but the event passes (TObject* Sender, "
+                      "bool& AllowChange) (",
+                      "Form1.Button1", "OnChanging"},
+        ReadErrorCase{"HandlerTakingMore", Widget("    OnClick = Button1Changing"),
+                      "handler \"Button1Changing\" takes (TObject*, bool&), but the event passes (TObject* "
+                      "Sender) (",
+                      "Form1.Button1", "OnClick"},
         ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
                       "class TTestForm has no published method \"Button9Click\"", "Form1.Button1", "OnClick"},
         ReadErrorCase{"IntegerFromFloat", Widget("    Left = 1.5"), "needs an integer, not an extended float",
@@ -527,7 +603,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"StringListFromCollection", Widget("    Items = <>"),
                       "needs a list of strings, not a collection", "Form1.Button1", "Items"},
         ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative", "Form1.Button1",
-                      "Strict"}),
+                      "Strict"},
+        ReadErrorCase{"UnknownComponent", Widget("    Buddy = Button9"),
+                      "the description has no component named Button9; did you mean Button1? (",
+                      "Form1.Button1", "Buddy"},
+        // Box1 is closer to Box9, but the property cannot take it.
+        ReadErrorCase{"MisspeltComponentOfTheClassTaken",
+                      Widget("    Buddy = Box9") + "  object Box1: TBox\n  end\n",
+                      "the description has no component named Box9 (", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentOfAnotherClass", Widget("    Buddy = Box1") + "  object Box1: TBox\n  end\n",
+                      "Box1 is a TBox, and the property needs a TWidget", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentFromString", Widget("    Buddy = 'Button1'"),
+                      "needs the name of a component or nil, not a string", "Form1.Button1", "Buddy"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct CheckErrorCase {
@@ -607,6 +694,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Handler", InForm(Widget("    OnClick = button1clik")),
             "test.form:3:5: error: class TTestForm has no published method \"button1clik\"; did you "
             "mean \"Button1Click\"? (in Form1.Button1, property OnClick)"},
+        CheckErrorCase{
+            "HandlerOfTheEventsParameters", InForm(Widget("    OnChanging = button1changin")),
+            "test.form:3:5: error: class TTestForm has no published method \"button1changin\"; did you "
+            "mean \"Button1Changing\"? (in Form1.Button1, property OnChanging)"},
+        // Button1Click is one edit away, but cannot handle the event.
+        CheckErrorCase{"HandlerOfOtherParametersIsNotMeant", InForm(Widget("    OnChanging = Button1Clik")),
+                       "test.form:3:5: error: class TTestForm has no published method \"Button1Clik\" "
+                       "(in Form1.Button1, property OnChanging)"},
         CheckErrorCase{"ChildClass", InForm("  object Button1: TWidgte\n  end\n"),
                        "test.form:2:3: error: class TWidgte is not registered; did you mean TWidget? "
                        "(in Form1.Button1)"},
@@ -941,12 +1036,17 @@ TEST_F(ReaderTest, StandInHandlersLeaveFieldsUnfilled) {
         return [&bound, name = std::string(handler)](TObject*) { bound.push_back(name); };
     };
     TTestForm form;
-    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click")), "test.form"), form, classes,
-                  "test.form", standIns);
+    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click\n    OnChanging = NotWrittenYet")),
+                                "test.form"),
+                  form, classes, "test.form", standIns);
     EXPECT_EQ(form.Button2, nullptr);
     EXPECT_EQ(form.Box1, nullptr);
     form.Button1->OnClick(form.Button1);
-    EXPECT_THAT(bound, ElementsAre("Button1Click"));
+    // A stand-in fits any event: it passes on the Sender alone.
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_TRUE(allowChange);
+    EXPECT_THAT(bound, ElementsAre("Button1Click", "NotWrittenYet"));
     EXPECT_THAT(form.Clicks, ::testing::IsEmpty());
 }
 
