@@ -1,11 +1,11 @@
-# add_form_resource(<target> <file.form> [CHECKER <program>])
+# cl_add_form_resource(<target> <file.form> [CHECKER <program>])
 # Compiles a text form description into the binary stream and attaches it to
 # <target> as a data resource named after the root object's class in upper
 # case: as RCDATA through a resource script on Windows, as an embedded
 # resource elsewhere. The compiler writes the script or the source, so the
 # name comes from the same parser that reads the description. With CHECKER,
 # the form checker of <program> checks the description first.
-function(add_form_resource target form)
+function(cl_add_form_resource target form)
   cmake_parse_arguments(arg "" "CHECKER" "" ${ARGN})
   get_filename_component(form ${form} ABSOLUTE)
   get_filename_component(stem ${form} NAME_WE)
@@ -19,7 +19,7 @@ function(add_form_resource target form)
     set(attached ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}/${stem}_form.cpp)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target})
     set(option --cpp)
-    target_link_libraries(${target} PRIVATE cl_runtime)
+    target_link_libraries(${target} PRIVATE cl::runtime)
   endif()
   set(check)
   set(checker)
@@ -40,11 +40,11 @@ function(add_form_resource target form)
   endif()
 endfunction()
 
-# add_embedded_resource(<target> DATA|ICON <name> <file>)
+# cl_add_embedded_resource(<target> DATA|ICON <name> <file>)
 # Embeds <file> in <target> as the resource <name>, found through
 # cl::FindEmbeddedResource (runtime/embedded_resources.h), which the process
 # services answer from; for executables without resources of their own.
-function(add_embedded_resource target type name file)
+function(cl_add_embedded_resource target type name file)
   get_filename_component(file ${file} ABSOLUTE)
   string(TOLOWER ${type} kind)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}/${name}.cpp)
@@ -56,5 +56,5 @@ function(add_embedded_resource target type name file)
     COMMENT "Embedding ${name} in ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
-  target_link_libraries(${target} PRIVATE cl_runtime)
+  target_link_libraries(${target} PRIVATE cl::runtime)
 endfunction()

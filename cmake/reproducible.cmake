@@ -9,8 +9,8 @@
 #    objcopy after it (cmake/line_tables.cmake).
 #  - The packages store one time for every file and archive member:
 #    SOURCE_DATE_EPOCH, or when it is not set, the date of the commit checked
-#    out (cmake/package_epoch.cmake, run by cpack), and no permission that
-#    follows the umask.
+#    out, and no permission that follows the umask (each program's packages,
+#    cmake/program_packages.cmake).
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)
@@ -19,18 +19,3 @@ endif()
 # Folders that install makes do not depend on the umask of whoever builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
-
-# cl_reproducible_packages()
-# Before include(CPack): cpack settles the packages' time, and sets the time
-# and permissions of every staged file and folder from it just before packing;
-# afterwards it gives the members of a .deb fixed modes.
-macro(cl_reproducible_packages)
-  set(CPACK_CL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_epoch.cmake)
-  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_times.cmake)
-  if(NOT WIN32)
-    find_program(CL_PYTHON3 python3 REQUIRED)
-    set(CPACK_CL_PYTHON3 ${CL_PYTHON3})
-    list(APPEND CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_deb_modes.cmake)
-  endif()
-endmacro()

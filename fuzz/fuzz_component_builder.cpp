@@ -14,7 +14,7 @@
 #include "core/exceptions.h"
 #include "forms/application.h"
 #include "forms/forms_module.h"
-#include "runtime/test_process_services.h"
+#include "testing/test_process_services.h"
 #include "unit1.h"
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/dwarf_line.h"
+#include "debug_info/dwarf_line.h"
 
 namespace {
 

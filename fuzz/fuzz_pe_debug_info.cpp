@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "debug_info/pe_debug_info.h"
+#include "debug_info/pe_file.h"
 #include "runtime/backtrace_frame.h"
-#include "runtime/pe_debug_info.h"
-#include "runtime/pe_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data), size);

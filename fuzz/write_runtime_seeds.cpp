@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "debug_info/pe_debug_info.h"
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "runtime/pe_debug_info.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <array>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 #include "cases_common.h"
 #include "expected_status.h"
@@ -138,6 +140,29 @@ inline constexpr std::string_view NoFormText =
     "Press Cancel to kill the program.";
 inline constexpr std::string_view OkCaption = "OK", CancelCaption = "Cancel";
 
+// The program given, unchecked, a description without its radio group
+// (tests/missing_object.form): its start-up fails, before a handler could
+// meet the field left null.
+inline constexpr std::string_view MissingObjectTitle = "radiogroup-missing-object";
+inline constexpr std::string_view MissingObjectText =
+    "class TForm1 has a published field Radiogroup1 (a TRadioGroup) that no object of the description "
+    "fills (in Form1, at byte offset 4).\n"
+    "\n"
+    "Press OK to ignore and risk data corruption.\n"
+    "Press Cancel to kill the program.";
+
+// The builds whose start-up fails with the error box, and what it says.
+struct StartupFailureCase {
+    std::string_view Name;
+    const char* ProgramVariable;  // names the executable in the tests' environment
+    std::string_view Title, Text;
+    friend void PrintTo(const StartupFailureCase& failure, std::ostream* out) { *out << failure.Name; }
+};
+inline constexpr StartupFailureCase StartupFailures[] = {
+    {"NoForm", "RADIOGROUP_NOFORM_EXE", NoFormTitle, NoFormText},
+    {"MissingObject", "RADIOGROUP_MISSING_OBJECT_EXE", MissingObjectTitle, MissingObjectText},
+};
+
 struct Answer {
     std::string_view Button;
     int ExitStatus;
@@ -146,6 +171,11 @@ struct Answer {
 inline constexpr Answer StartupAnswers[] = {
     {OkCaption, expected_status::FailedStartUp},
     {CancelCaption, expected_status::FailedStartUp},
+};
+
+// A start-up failure test's name: the build's, then the answer's button.
+inline constexpr auto FailureAndAnswerName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).Name) + "_" + std::string(std::get<1>(info.param).Button);
 };
 
 }  // namespace program_cases

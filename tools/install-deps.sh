@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing.
+# Installs the Debian packages that are missing: those the build and the
+# tests need (tools/packages.txt), and each widget set's own
+# (lib/ws/<name>/packages.txt), since the test command builds and tests them
+# all.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$here/packages.txt")
+mapfile -t wanted < <(cat "$here/packages.txt" "$here"/../lib/ws/*/packages.txt | grep -v -e '^#' -e '^$')
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -12,7 +12,7 @@
 #                                         its status (124 on the timeout)
 # A script may define session_cleanup, which runs first on the way out.
 #
-# For the scripts that start a program of the tree on a display (run.sh,
+# For the scripts that start a program on a display (run-program.sh, run.sh,
 # screenshots.sh); their messages start with the script's name:
 #   private_display_executable DIR TARGET prints the path of the executable that the
 #                                         target TARGET of the build tree DIR makes, as the

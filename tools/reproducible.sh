@@ -81,7 +81,7 @@ same_bytes() {
 }
 
 make_packages() {
-    cpack --config "$1/CPackConfig.cmake" -B "$2" >"$work/cpack.log" 2>&1 || {
+    cpack --config "$1/src/CPackConfig.cmake" -B "$2" >"$work/cpack.log" 2>&1 || {
         cat "$work/cpack.log" >&2
         exit 1
     }

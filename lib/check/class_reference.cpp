@@ -11,6 +11,13 @@
 #include "streaming/form_tree.h"
 #include "streaming/text_format.h"
 
+// GCC 12 at -O2 and above reports overlapping copies inside std::string's
+// operator+ of a literal and a string, which never overlap: a known false
+// positive of that version (-Wrestrict), silenced in this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace cl {
 
 namespace {
@@ -92,7 +99,12 @@ std::string DefaultText(const PropertyInfo& property, TPersistent* self) {
         }
         case PropertyType::Event:
             // A handler set by the class itself has no name a description could write.
-            return std::get<TNotifyEvent>(value) ? "assigned" : Code("nil");
+            return std::get<EventHandler>(value) ? "assigned" : Code("nil");
+        case PropertyType::Reference: {
+            // Written back by name, as a description names it.
+            const TComponent* component = std::get<TComponent*>(value);
+            return Code(component ? component->Name() : "nil");
+        }
         case PropertyType::Object:
             break;
     }
@@ -122,6 +134,9 @@ std::string TypeText(const PropertyInfo& property) {
             return "event";
         case PropertyType::Object:
             return "object" + (property.ObjectClass ? " " + std::string(property.ObjectClass().Name()) : "");
+        case PropertyType::Reference:
+            return "name of a " + (property.ObjectClass ? std::string(property.ObjectClass().Name())
+                                                        : std::string("component"));
     }
     return "";
 }
@@ -198,17 +213,21 @@ void PrintMembers(std::ostream& out, const TClassInfo& cls, bool withDefaults) {
     for (const Row& row : members.Properties)
         properties += row.Default ? Line({row.Name, TypeText(*row.Property), *row.Default, row.DeclaredIn})
                                   : Line({row.Name, TypeText(*row.Property), row.DeclaredIn});
-    for (const Row& row : members.Events)
-        events +=
-            row.Default ? Line({row.Name, *row.Default, row.DeclaredIn}) : Line({row.Name, row.DeclaredIn});
+    for (const Row& row : members.Events) {
+        const PropertyInfo& event = *row.Property;
+        const std::string signature =
+            event.Signature ? Code(SignatureText(*event.Signature, event.ParameterNames)) : "";
+        events += row.Default ? Line({row.Name, signature, *row.Default, row.DeclaredIn})
+                              : Line({row.Name, signature, row.DeclaredIn});
+    }
     if (!properties.empty())
         out << "\n### Properties\n\n"
             << (withDefaults ? Table({"Property", "Type", "Default", "Declared in"}, properties)
                              : Table({"Property", "Type", "Declared in"}, properties));
     if (!events.empty())
         out << "\n### Events\n\n"
-            << (withDefaults ? Table({"Event", "Default", "Declared in"}, events)
-                             : Table({"Event", "Declared in"}, events));
+            << (withDefaults ? Table({"Event", "Handler takes", "Default", "Declared in"}, events)
+                             : Table({"Event", "Handler takes", "Declared in"}, events));
 }
 
 // The fields and handlers a description binds by name, which form classes have.
@@ -221,10 +240,12 @@ void PrintFieldsAndMethods(std::ostream& out, const TClassInfo& cls) {
                                 DeclaredIn(cls, *declarer)});
         for (const MethodInfo& method : declarer->Methods())
             if (cls.FindMethod(method.Name) == &method)
-                methods += Line({std::string(method.Name), DeclaredIn(cls, *declarer)});
+                methods += Line({std::string(method.Name),
+                                 method.Signature ? Code(SignatureText(*method.Signature)) : "",
+                                 DeclaredIn(cls, *declarer)});
     }
     if (!fields.empty()) out << "\n### Fields\n\n" << Table({"Field", "Class", "Declared in"}, fields);
-    if (!methods.empty()) out << "\n### Methods\n\n" << Table({"Method", "Declared in"}, methods);
+    if (!methods.empty()) out << "\n### Methods\n\n" << Table({"Method", "Takes", "Declared in"}, methods);
 }
 
 void PrintClass(std::ostream& out, const TClassInfo& cls) {
@@ -249,6 +270,10 @@ void PrintClassReference(const TClassRegistry& classes, std::ostream& out) {
            "A default is the value of a new instance, written as a description writes\n"
            "it; — marks a property that its class cannot read back. The members of a\n"
            "nested object follow it under their dotted names, as in `ChildSizing.Layout`.\n"
+           "A property of type \"name of a TControl\" names a component of the same\n"
+           "description, given before or after it, that is a TControl or derives from it.\n"
+           "An event's handler is a method of the form class that takes the parameters\n"
+           "shown, in that order: the Sender first.\n"
            "*Declared in* names the class that publishes a member: the class itself\n"
            "(own) or the base it inherits it from.\n";
     for (const TClassInfo* cls : classes.Classes())

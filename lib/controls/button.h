@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/control.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -12,7 +13,7 @@ public:
     static ClassTable Table();
 
 protected:
-    WidgetKind Kind() const override { return WidgetKind::PushButton; }
+    WidgetKind Kind() const override { return kinds::PushButton; }
 };
 
 }  // namespace cl

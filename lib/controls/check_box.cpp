@@ -1,5 +1,7 @@
 #include "controls/check_box.h"
 
+#include "ws/widget_facets.h"
+
 namespace cl {
 
 TCheckBox::TCheckBox() {
@@ -19,7 +21,7 @@ ClassTable TCheckBox::Table() {
 void TCheckBox::SetChecked(bool value) {
     checked_ = value;
     if (Widget())
-        if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(value);
+        if (auto* mark = Widget()->As<CheckableWidget>()) mark->SetChecked(value);
 }
 
 void TCheckBox::Click() {

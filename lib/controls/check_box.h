@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/control.h"
-#include "ws/check_box_widget.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -19,9 +19,10 @@ public:
     void SetChecked(bool value);
     // The user's toggle: turns the mark over, then raises OnClick.
     void Click() override;
+    std::string_view UserStateProperty() const override { return "Checked"; }
 
 protected:
-    WidgetKind Kind() const override { return CheckBoxKind; }
+    WidgetKind Kind() const override { return kinds::CheckBox; }
     void WidgetCreated() override;
 
 private:

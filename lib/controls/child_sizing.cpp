@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "core/class_info.h"
 
@@ -110,8 +111,8 @@ bool ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<Rect> cells)
     auto row = [&](int i) { return rowsFirst ? i / perLine : i % perLine; };
 
     // The columns, then the rows.
-    ScratchBuffer<Track, 16> tracks(columns + rows);
-    const std::span<Track> x = tracks.Values().first(columns), y = tracks.Values().subspan(columns);
+    std::vector<Track> tracks(columns + rows);
+    const std::span<Track> x = std::span(tracks).first(columns), y = std::span(tracks).subspan(columns);
     for (int i = 0; i < count; ++i) {
         x[column(i)].Extent = std::max(x[column(i)].Extent, cells[i].Width);
         y[row(i)].Extent = std::max(y[row(i)].Extent, cells[i].Height);

@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/published.h"
@@ -75,35 +73,5 @@ public:
 // child's place. With cclNone it places nothing, leaves the cells as they
 // are and returns false.
 bool ArrangeInGrid(const GridLayout& sizing, Rect client, std::span<Rect> cells);
-
-// Room for `count` values, each value-initialized: inside the object for up
-// to N of them, else on the heap. Layouts mostly handle a few children and
-// so allocate nothing; the room inside is left raw, so that only the values
-// handed out are written.
-template <class T, std::size_t N>
-class ScratchBuffer {
-    static_assert(std::is_trivially_destructible_v<T>, "the values inside are never destroyed");
-
-public:
-    explicit ScratchBuffer(std::size_t count) {
-        if (count > N) {
-            heap_.resize(count);
-            values_ = heap_;
-        } else {
-            T* first = reinterpret_cast<T*>(local_);
-            std::uninitialized_value_construct_n(first, count);
-            values_ = {first, count};
-        }
-    }
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-
-    std::span<T> Values() { return values_; }
-
-private:
-    alignas(T) std::byte local_[N * sizeof(T)];
-    std::vector<T> heap_;
-    std::span<T> values_;
-};
 
 }  // namespace cl

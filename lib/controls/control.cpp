@@ -37,7 +37,7 @@ TControl::~TControl() {
     for (TControl* child : controls_)
         child->parent_ = nullptr;
     controls_.clear();
-    if (FocusScope* scope = ParentFocusScope(); scope && scope != AsFocusScope())
+    if (FocusScope* scope = ParentFocusScope(); scope && scope != As<FocusScope>())
         scope->ControlRemoved(*this);
     if (parent_) parent_->ChildRemoved(*this);
 }
@@ -139,7 +139,7 @@ void TControl::EnabledChanged() {
 void TControl::MoveFocusOutIfUnusable() {
     if (visible_ && IsEnabled()) return;
     FocusScope* scope = ParentFocusScope();
-    if (!scope || scope == AsFocusScope()) return;
+    if (!scope || scope == As<FocusScope>()) return;
     bool focusInside = false;
     for (TControl* c = scope->ActiveControl(); c && !focusInside; c = c->parent_)
         focusInside = c == this;
@@ -177,7 +177,7 @@ TControl* TControl::FocusTarget() { return CanFocus() ? this : nullptr; }
 
 bool TControl::Focused() const {
     for (const TControl* control = this; control; control = control->parent_)
-        if (const FocusScope* scope = control->AsFocusScope()) return scope->ActiveControl() == this;
+        if (const FocusScope* scope = control->As<FocusScope>()) return scope->ActiveControl() == this;
     return false;
 }
 
@@ -269,7 +269,7 @@ TControl* TControl::NextInTabList(bool forward) const {
 
 FocusScope* TControl::ParentFocusScope() {
     for (TControl* control = this; control; control = control->parent_)
-        if (FocusScope* scope = control->AsFocusScope()) return scope;
+        if (FocusScope* scope = control->As<FocusScope>()) return scope;
     return nullptr;
 }
 

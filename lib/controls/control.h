@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/focus_scope.h"
@@ -22,7 +23,12 @@ inline constexpr std::array<std::string_view, 4> AnchorKindNames = {"akLeft", "a
 // A visible element of a window. It keeps its own properties and mirrors
 // them onto a native widget once it has one. Enabled is two things: what
 // the control was asked for, and what it effectively is given its parents.
-class TControl : public Published<TControl, TComponent>, protected WidgetListener {
+//
+// It is its widget's listener; the reports are for the widget set alone, so
+// a control keeps its overrides of them protected. What it is beyond a
+// control (a focus scope, the listener of a kind's own reports) it offers
+// as facets: `control.As<FocusScope>()`.
+class TControl : public Published<TControl, TComponent>, public WidgetListener {
 public:
     ~TControl() override;
 
@@ -93,10 +99,12 @@ public:
     TControl* NextInTabList(bool forward) const;
     // The nearest focus scope at or above this control, or null.
     FocusScope* ParentFocusScope();
-    // This control as a focus scope, if it is one: a virtual call, cheaper
-    // than a cross cast for the lookups each change of focus or parent makes.
-    virtual FocusScope* AsFocusScope() { return nullptr; }
-    const FocusScope* AsFocusScope() const { return const_cast<TControl*>(this)->AsFocusScope(); }
+
+    // The published property that holds what the user sets by working this
+    // control (a radio group's choice, a check box's mark), or empty for a
+    // control without such state. Written from code, as a description
+    // writes it, it raises no event. A preview keeps it across a reload.
+    virtual std::string_view UserStateProperty() const { return {}; }
 
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }

@@ -26,6 +26,7 @@ ClassTable TLabel::Table() {
             .Properties = {
                 Property("Alignment", &C::Alignment, &C::SetAlignment, AlignmentNames),
                 Property("AutoSize", &C::AutoSize, &C::SetAutoSize),
+                Property("FocusControl", &C::FocusControl, &C::SetFocusControl),
             }};
 }
 
@@ -41,6 +42,18 @@ void TLabel::SetAutoSize(bool value) {
     AdjustSize();
 }
 
+void TLabel::SetFocusControl(TControl* value) {
+    if (value == focusControl_) return;
+    if (focusControl_) focusControl_->RemoveFreeNotification(*this);
+    focusControl_ = value;
+    if (value) value->FreeNotification(*this);
+}
+
+void TLabel::FreeNotified(TComponent& component) {
+    if (&component == focusControl_) focusControl_ = nullptr;
+    TControl::FreeNotified(component);
+}
+
 void TLabel::WidgetCreated() {
     // A new widget is left-aligned already.
     if (alignment_ != TAlignment::taLeftJustify) UpdateNativeAlignment();
@@ -54,8 +67,7 @@ void TLabel::AdjustSize() {
 }
 
 void TLabel::UpdateNativeAlignment() {
-    // Set rarely, so a cross cast serves better than a query on every widget.
-    if (auto* aligned = dynamic_cast<AlignedTextWidget*>(Widget()))
+    if (auto* aligned = Widget() ? Widget()->As<AlignedTextWidget>() : nullptr)
         aligned->SetTextAlignment(NativeAlignment(alignment_));
 }
 

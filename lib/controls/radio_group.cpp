@@ -1,8 +1,10 @@
 #include "controls/radio_group.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/exceptions.h"
+#include "ws/widget_facets.h"
 
 namespace cl {
 
@@ -15,13 +17,13 @@ void TRadioButton::Click() { group_.Choose(index_); }
 void TRadioButton::SetChecked(bool checked) {
     checked_ = checked;
     if (Widget())
-        if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(checked);
+        if (auto* mark = Widget()->As<CheckableWidget>()) mark->SetChecked(checked);
 }
 
 void TRadioButton::WidgetCreated() {
     // A new widget is unchecked already.
     if (!checked_) return;
-    if (CheckableWidget* mark = Widget()->Checkable()) mark->SetChecked(true);
+    if (auto* mark = Widget()->As<CheckableWidget>()) mark->SetChecked(true);
 }
 
 bool TRadioButton::NativeNavigationKey(NavigationKey key) {
@@ -162,8 +164,7 @@ void TRadioGroup::ArrangeChildren() {
     if (!autoFill_)
         sizing.EnlargeHorizontal = sizing.EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
 
-    ScratchBuffer<Rect, 16> buffer(buttons_.size());
-    const std::span<Rect> cells = buffer.Values();
+    std::vector<Rect> cells(buttons_.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Size preferred = buttons_[i]->Widget()->PreferredSize();
         cells[i] = {0, 0, preferred.Width, preferred.Height};

@@ -5,6 +5,7 @@
 #include "controls/child_sizing.h"
 #include "controls/control.h"
 #include "controls/strings.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -25,7 +26,7 @@ public:
 
 protected:
     friend class TRadioGroup;
-    WidgetKind Kind() const override { return WidgetKind::RadioButton; }
+    WidgetKind Kind() const override { return kinds::RadioButton; }
     void WidgetCreated() override;
     bool NativeNavigationKey(NavigationKey key) override;
     void SetChecked(bool checked);
@@ -60,11 +61,12 @@ public:
 
     TControl* FocusTarget() override;
     bool ChildrenAreTabStops() const override { return false; }
+    std::string_view UserStateProperty() const override { return "ItemIndex"; }
     void Loaded() override;
 
 protected:
     friend class TRadioButton;
-    WidgetKind Kind() const override { return WidgetKind::GroupBox; }
+    WidgetKind Kind() const override { return kinds::GroupBox; }
     void ArrangeChildren() override;
     // The user chose `index`: it is selected and the group's OnClick is raised.
     void Choose(int index);

@@ -2,7 +2,19 @@
 
 #include <cstddef>
 
+#include "core/exceptions.h"
+
 namespace cl {
+
+std::string SignatureText(const EventSignature& signature, std::span<const std::string_view> names) {
+    std::string text = "(";
+    signature.AppendParameters(text, names);
+    return text += ')';
+}
+
+void detail::FailHandlerSignature() {
+    throw EInvalidCast("the handler takes other parameters than the event passes");
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -53,11 +53,23 @@ public:
     // Ends loading without Loaded, when reading the description failed.
     void AbandonLoading() { loading_ = false; }
 
+    // Asks that `component` be told through FreeNotified when this one
+    // goes, and this one when `component` goes: what keeps a pointer to a
+    // component that it does not own, as a property naming it, forgets it
+    // then. Asking twice is asking once.
+    void FreeNotification(TComponent& component);
+    // Ends what FreeNotification asked, both ways.
+    void RemoveFreeNotification(TComponent& component);
+
 protected:
     TComponent() = default;
     // Frees the owned components now; derived destructors call this while
     // their own members are still alive for the children to reach.
     void DestroyComponents();
+
+    // `component`, which asked FreeNotification of this one or was asked
+    // it, is going: it is still there, but for its derived parts.
+    virtual void FreeNotified(TComponent& /*component*/) {}
 
 private:
     TComponent* owner_ = nullptr;
@@ -70,7 +82,20 @@ private:
     std::unique_ptr<NameIndex> componentsByName_;
     void Index(TComponent& component);
     void Unindex(const TComponent& component);
+    // Those to tell when this one goes, who also tell it when they go.
+    std::vector<TComponent*> freeNotifies_;
     bool loading_ = false;
 };
+
+namespace detail {
+[[noreturn]] void FailReferenceClass(const TComponent& component, const TClassInfo& wanted);
+
+template <class T>
+T* ReferenceTo(TComponent* component) {
+    if (!component) return nullptr;
+    if (auto* object = dynamic_cast<T*>(component)) return object;
+    FailReferenceClass(*component, T::StaticClass());
+}
+}  // namespace detail
 
 }  // namespace cl

@@ -29,7 +29,27 @@ const TClassInfo& TComponent::StaticClass() {
     return info;
 }
 
-TComponent::~TComponent() { DestroyComponents(); }
+TComponent::~TComponent() {
+    // Each one told forgets this one first, so that none is told twice.
+    while (!freeNotifies_.empty()) {
+        TComponent& other = *freeNotifies_.back();
+        freeNotifies_.pop_back();
+        std::erase(other.freeNotifies_, this);
+        other.FreeNotified(*this);
+    }
+    DestroyComponents();
+}
+
+void TComponent::FreeNotification(TComponent& component) {
+    if (&component == this || std::ranges::find(freeNotifies_, &component) != freeNotifies_.end()) return;
+    freeNotifies_.push_back(&component);
+    component.freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent& component) {
+    std::erase(freeNotifies_, &component);
+    std::erase(component.freeNotifies_, this);
+}
 
 void TComponent::DestroyComponents() {
     while (!components_.empty()) {
@@ -65,6 +85,11 @@ void TComponent::Index(TComponent& component) {
 
 void TComponent::Unindex(const TComponent& component) {
     if (!component.name_.empty() && componentsByName_) componentsByName_->erase(component.name_);
+}
+
+void detail::FailReferenceClass(const TComponent& component, const TClassInfo& wanted) {
+    throw EInvalidCast((component.Name().empty() ? std::string("a component") : component.Name()) + " is a " +
+                       std::string(component.ClassName()) + ", not a " + std::string(wanted.Name()));
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {

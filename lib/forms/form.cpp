@@ -25,6 +25,7 @@ TForm::~TForm() {
 ClassTable TForm::Table() {
     return {.Name = "TForm",
             .Properties = {Property("LCLVersion", &TForm::LCLVersion, &TForm::SetLCLVersion),
+                           Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl),
                            Property("OnClick", &TForm::OnClick, &TForm::SetOnClick)}};
 }
 
@@ -84,10 +85,22 @@ TControl* StopOf(const TControl& root, TControl& control) {
 }
 }  // namespace
 
+void TForm::Loaded() {
+    TControl::Loaded();
+    const TControl* control = activeControl_;
+    while (control && control != this)
+        control = control->Parent();
+    if (activeControl_ && (activeControl_ == this || !control))
+        throw EInvalidPropertyValue(
+            "ActiveControl",
+            "form " + Name() + " cannot focus " + activeControl_->Name() + ": it is not a control on it");
+}
+
 void TForm::Show() {
     HandleNeeded();
     SetVisible(true);
-    if (activeControl_) return;
+    if (activeControl_)
+        if (TControl* target = activeControl_->FocusTarget()) return SetActiveControl(target);
     // The first stop of keyboard navigation takes the focus.
     for (TControl* stop = NextStop(*this, nullptr); stop; stop = NextStop(*this, stop))
         if (TControl* target = stop->FocusTarget()) return SetActiveControl(target);

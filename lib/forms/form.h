@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/control.h"
+#include "ws/widget_kinds.h"
 
 namespace cl {
 
@@ -50,11 +51,14 @@ public:
     // TForm has none to read.
     void ReadDescription();
 
+    // Shows the form, with the focus on ActiveControl if it can take it,
+    // else on the first stop of keyboard navigation.
     void Show();
     void Close();
 
+    void Loaded() override;
+
     // FocusScope
-    FocusScope* AsFocusScope() override { return this; }
     TControl* ActiveControl() const override { return activeControl_; }
     void SetActiveControl(TControl* control) override;
     void SelectNext(TControl& current, bool forward) override;
@@ -62,7 +66,8 @@ public:
     void ControlRemoved(TControl& control) override;
 
 protected:
-    WidgetKind Kind() const override { return WidgetKind::Form; }
+    void* FindFacet(FacetKey key) override { return OfferFacets<FocusScope>(key, this); }
+    WidgetKind Kind() const override { return kinds::Form; }
     void NativeCloseRequested() override { Close(); }
 
 private:

@@ -105,7 +105,9 @@ private:
     std::thread thread_;
 };
 
-FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed)
+// inotify tells when a save ends, so nothing waits for the folder to settle.
+FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed,
+                         std::chrono::milliseconds /*settle*/)
     : system_(std::make_unique<System>(file, std::move(changed))) {}
 
 FileWatcher::~FileWatcher() = default;

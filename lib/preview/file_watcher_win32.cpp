@@ -30,7 +30,8 @@ std::string LastErrorText() {
 // folder changed, not what, so every change of the folder counts.
 class FileWatcher::System {
 public:
-    System(const std::filesystem::path& file, std::function<void()> changed) : changed_(std::move(changed)) {
+    System(const std::filesystem::path& file, std::function<void()> changed, std::chrono::milliseconds settle)
+        : changed_(std::move(changed)), settle_(settle) {
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
         if (!stop_) throw Exception("cannot watch files: " + LastErrorText());
         change_ = FindFirstChangeNotificationW(
@@ -72,20 +73,22 @@ private:
         for (;;) {
             if (WaitForChange(INFINITE) == Wait::Stop) return;
             // Several writes in a row are one change.
-            for (Wait wait; (wait = WaitForChange(DWORD(Settle.count()))) != Wait::Quiet;)
+            for (Wait wait; (wait = WaitForChange(DWORD(settle_.count()))) != Wait::Quiet;)
                 if (wait == Wait::Stop) return;
             changed_();
         }
     }
 
     std::function<void()> changed_;
+    std::chrono::milliseconds settle_;
     HANDLE stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE change_ = INVALID_HANDLE_VALUE;
     std::thread thread_;
 };
 
-FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed)
-    : system_(std::make_unique<System>(file, std::move(changed))) {}
+FileWatcher::FileWatcher(const std::filesystem::path& file, std::function<void()> changed,
+                         std::chrono::milliseconds settle)
+    : system_(std::make_unique<System>(file, std::move(changed), settle)) {}
 
 FileWatcher::~FileWatcher() = default;
 

@@ -4,10 +4,12 @@
 #include <iterator>
 #include <map>
 #include <span>
+#include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
-#include "controls/check_box.h"
-#include "controls/radio_group.h"
+#include "core/class_info.h"
 #include "core/exceptions.h"
 #include "streaming/binary_format.h"
 #include "streaming/form_error.h"
@@ -25,6 +27,20 @@ void ForEachObject(const FormObject& object, Visit&& visit) {
         ForEachObject(child, visit);
 }
 
+// The first field of `formClass` or its bases that no object of
+// `description` fills, or empty when every one is.
+std::string FirstUnfilledField(const TClassInfo& formClass, const FormObject& description) {
+    for (const TClassInfo* cls = &formClass; cls; cls = cls->Parent())
+        for (const FieldInfo& field : cls->Fields()) {
+            bool filled = false;
+            ForEachObject(description, [&](const FormObject& object) {
+                filled = filled || (&object != &description && SameText(object.Name, field.Name));
+            });
+            if (!filled) return std::string(field.Name);
+        }
+    return {};
+}
+
 // A caption is one line.
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -32,28 +48,61 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Calls `visit` with each named control of `form` whose state is a choice
-// the user makes: a radio group's item, a check box's mark.
+// The published property that holds the state the user gives `control`,
+// or null for a control without one.
+const PropertyInfo* UserStateOf(const TControl& control) {
+    const std::string_view name = control.UserStateProperty();
+    if (name.empty()) return nullptr;
+    const PropertyInfo* property = control.ClassInfo().FindProperty(name);
+    return property && property->Read && property->Write ? property : nullptr;
+}
+
+// Calls `visit` with the name and the user state of each named control of
+// `form` that has one.
 template <class Visit>
-void ForEachChoice(const TForm& form, Visit&& visit) {
+void ForEachUserState(const TForm& form, Visit&& visit) {
     for (std::size_t i = 0; i < form.ComponentCount(); ++i) {
-        TComponent& component = form.Components(i);
-        if (component.Name().empty()) continue;
-        if (auto* group = dynamic_cast<TRadioGroup*>(&component))
-            visit(component.Name(), group->ItemIndex());
-        else if (auto* box = dynamic_cast<TCheckBox*>(&component))
-            visit(component.Name(), int(box->Checked()));
+        auto* control = dynamic_cast<TControl*>(&form.Components(i));
+        if (!control || control->Name().empty()) continue;
+        if (const PropertyInfo* property = UserStateOf(*control))
+            visit(control->Name(), property->Read(*control));
     }
 }
 
-// Sets the choice of the control of `form` named `name`, where it has that choice.
-void SetChoice(TForm& form, const std::string& name, int choice) {
-    TComponent* component = form.FindComponent(name);
-    if (auto* group = dynamic_cast<TRadioGroup*>(component)) {
-        if (choice < int(group->Items().Count())) group->SetItemIndex(choice);
-    } else if (auto* box = dynamic_cast<TCheckBox*>(component)) {
-        box->SetChecked(choice != 0);
+// Two user states are the same value; an event is no state a user sets.
+bool SameState(const PropertyValue& a, const PropertyValue& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&]<class Value>(const Value& value) {
+            if constexpr (std::is_same_v<Value, EventHandler>)
+                return false;
+            else
+                return value == std::get<Value>(b);
+        },
+        a);
+}
+
+// Gives the control of `form` named `name` the user state `state`, as a
+// description would: no event is raised. A state the control can no longer
+// take, such as a choice that is gone, is dropped.
+void RestoreUserState(TForm& form, const std::string& name, const PropertyValue& state) {
+    auto* control = dynamic_cast<TControl*>(form.FindComponent(name));
+    const PropertyInfo* property = control ? UserStateOf(*control) : nullptr;
+    if (!property) return;
+    try {
+        property->Write(*control, PropertyValue(state));
+    } catch (const Exception&) {
+        // The control refused it: the description's state stands.
     }
+}
+
+// The name by which the focus is found again in the next form: that of the
+// focused control or, for one without a name (a radio group's choice), of
+// the nearest named control around it.
+std::string FocusedName(const TForm& form) {
+    for (TControl* control = form.ActiveControl(); control && control != &form; control = control->Parent())
+        if (!control->Name().empty()) return control->Name();
+    return {};
 }
 
 }  // namespace
@@ -62,8 +111,8 @@ FormPreview::FormPreview(const TClassRegistry& classes, Options options, std::os
     : classes_(classes), options_(std::move(options)), messages_(messages) {
     fileName_ = options_.File.string();
     if (!options_.RunHandlers)
-        bindHandler_ = [this](const MethodInfo& method, TComponent&) -> TNotifyEvent {
-            return [this, name = std::string(method.Name)](TObject*) { messages_ << name << std::endl; };
+        bindHandler_ = [this](std::string_view handler) -> TNotifyEvent {
+            return [this, name = std::string(handler)](TObject*) { messages_ << name << std::endl; };
         };
 }
 
@@ -90,32 +139,30 @@ FormObject FormPreview::Parse(const std::string& content) const {
 TForm& FormPreview::Build(const FormObject& description, TComponent& holder) {
     const TClassInfo* formClass = classes_.Find(description.ClassName);
     if (!formClass || !formClass->InheritsFrom(TForm::StaticClass()) || !formClass->Create())
-        throw EClassNotFound(detail::FormErrorMessage(
+        throw detail::FormError<EClassNotFound>(
             "class " + description.ClassName + " is not a form class of the library or the program",
-            {.File = fileName_, .Position = description.Position()}));
+            {.File = fileName_, .Position = description.Position()});
+    // With stand-ins for the handlers a description may leave a field of
+    // its class unfilled, as one written before its code; but the class's
+    // own code, its Loaded, would still reach through the null field. Such
+    // a description shows as a plain form, without that code.
+    if (!options_.RunHandlers) {
+        if (const std::string unfilled = FirstUnfilledField(*formClass, description); !unfilled.empty()) {
+            messages_ << "the code of " << description.ClassName << " is left out: no object fills its field "
+                      << unfilled << std::endl;
+            FormObject plain = description;
+            plain.ClassName = TForm::StaticClass().Name();
+            auto& form = static_cast<TForm&>(TForm::StaticClass().Create()(holder));
+            ReadComponent(plain, form, classes_, fileName_, bindHandler_);
+            return form;
+        }
+    }
     // A form class is one that the factory makes as a form.
     auto& form = static_cast<TForm&>(formClass->Create()(holder));
+    // With the program's own handlers the reader refuses a field left
+    // null, which they would reach through.
     ReadComponent(description, form, classes_, fileName_, bindHandler_);
-    if (options_.RunHandlers) CheckFieldsBound(description);
     return form;
-}
-
-// The program's handlers reach its controls through the form's fields,
-// which a description that lacks one leaves null.
-void FormPreview::CheckFieldsBound(const FormObject& description) const {
-    const TClassInfo* formClass = classes_.Find(description.ClassName);
-    for (const TClassInfo* cls = formClass; cls; cls = cls->Parent())
-        for (const FieldInfo& field : cls->Fields()) {
-            bool named = false;
-            ForEachObject(description, [&](const FormObject& object) {
-                named = named || (&object != &description && SameText(object.Name, field.Name));
-            });
-            if (!named)
-                throw EReadError(detail::FormErrorMessage(
-                    "the handlers of " + description.ClassName + " use its field " + std::string(field.Name) +
-                        ", which no object of the description fills",
-                    {.File = fileName_, .Path = description.Name, .Position = description.Position()}));
-        }
 }
 
 void FormPreview::Open() { Reload(); }
@@ -150,28 +197,29 @@ void FormPreview::Replace(std::unique_ptr<Holder> holder, TForm& next) {
         if (described.Left == described_.Left && described.Top == described_.Top)
             next.SetBounds({shown.Left, shown.Top, described.Width, described.Height});
     }
-    // The same for the choices: one the user made stays where the control
-    // still has it, one the description changes is followed.
-    std::map<std::string, int> describedChoices;
-    ForEachChoice(next, [&](const std::string& name, int choice) { describedChoices[name] = choice; });
+    // The same for what the user set on the controls: a choice or a mark
+    // the user changed stays, one the description changes is followed.
+    std::map<std::string, PropertyValue> describedStates;
+    ForEachUserState(next, [&](const std::string& name, PropertyValue state) {
+        describedStates.emplace(name, std::move(state));
+    });
     if (form_ && !placeholder_)
-        ForEachChoice(*form_, [&](const std::string& name, int choice) {
-            const auto before = describedChoices_.find(name), now = describedChoices.find(name);
-            if (before == describedChoices_.end() || now == describedChoices.end()) return;
-            if (choice != before->second && now->second == before->second) SetChoice(next, name, choice);
+        ForEachUserState(*form_, [&](const std::string& name, const PropertyValue& state) {
+            const auto before = describedStates_.find(name), now = describedStates.find(name);
+            if (before == describedStates_.end() || now == describedStates.end()) return;
+            if (!SameState(state, before->second) && SameState(now->second, before->second))
+                RestoreUserState(next, name, state);
         });
-    std::string focused;
-    if (form_ && form_->ActiveControl()) focused = form_->ActiveControl()->Name();
+    const std::string focused = form_ ? FocusedName(*form_) : std::string();
     next.Show();
-    if (auto* control = dynamic_cast<TControl*>(focused.empty() ? nullptr : next.FindComponent(focused));
-        control && control->CanFocus())
-        next.SetActiveControl(control);
+    if (auto* control = dynamic_cast<TControl*>(focused.empty() ? nullptr : next.FindComponent(focused)))
+        if (TControl* target = control->FocusTarget()) next.SetActiveControl(target);
     // Shown first, gone after: the window is never missing.
     holder_ = std::move(holder);
     form_ = &next;
     placeholder_ = false;
     described_ = described;
-    describedChoices_ = std::move(describedChoices);
+    describedStates_ = std::move(describedStates);
     caption_ = next.Caption();
     error_.clear();
 }

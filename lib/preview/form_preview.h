@@ -18,15 +18,17 @@ namespace cl {
 // Shows the form that a description file describes, built by the reader
 // and binder that a program uses, and builds it again when asked: the new
 // window takes the place of the old. It keeps what the user changed and the
-// new description did not: the screen position, and the choice of each
-// radio group or check box of the same name, where that choice still
-// exists. A description that does not read
+// new description did not: the screen position, and the user state of each
+// control of the same name (TControl::UserStateProperty), where the control
+// can still take it; and the focus. A description that does not read
 // leaves the window as it was, with the error in its caption.
 //
 // By default no handler runs: an event bound to a handler writes the
-// handler's name on `messages`. With RunHandlers the root class's own
-// methods are bound, and every published field of the root class must then
-// be bound too, since the handlers use them.
+// handler's name on `messages`, whether or not the root class declares it
+// yet, so a form can be previewed before its code. With RunHandlers the
+// root class's own methods are bound, so each handler must be one of them,
+// and every published field of the root class must then be bound too,
+// since the handlers use them.
 class FormPreview {
 public:
     struct Options {
@@ -63,7 +65,6 @@ private:
     // Builds the form that `description` describes, not shown, in `holder`;
     // raises the reader's errors.
     TForm& Build(const FormObject& description, TComponent& holder);
-    void CheckFieldsBound(const FormObject& description) const;
     // Puts `next` where the shown form is and shows it in its place.
     void Replace(std::unique_ptr<Holder> holder, TForm& next);
     void ShowError(const std::string& message);
@@ -80,10 +81,10 @@ private:
     std::optional<std::string> lastContent_;
     std::string caption_;  // the shown form's own caption
     std::string error_;
-    // Where the shown form's description put it, and the choices it gave
+    // Where the shown form's description put it, and the user state it gave
     // its controls, by name: what the user changed since stays.
     Rect described_;
-    std::map<std::string, int> describedChoices_;
+    std::map<std::string, PropertyValue> describedStates_;
 };
 
 }  // namespace cl

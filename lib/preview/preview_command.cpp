@@ -13,7 +13,6 @@
 #include "forms/forms_module.h"
 #include "preview/file_watcher.h"
 #include "preview/form_preview.h"
-#include "ws/interfaces.h"
 #include "ws/widget_set_global.h"
 
 namespace cl {
@@ -71,7 +70,8 @@ void RunEventLoop(const FormPreview& preview) {
 
 }  // namespace
 
-int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo*> programClasses) {
+int RunFormPreview(int argc, char** argv, const Module& widgetSet,
+                   std::initializer_list<const TClassInfo*> programClasses) {
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "preview";
     FormPreview::Options options;
     for (const std::string_view arg : std::vector<std::string_view>(argv + 1, argv + argc)) {
@@ -102,7 +102,7 @@ int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo
         session->Preview.Open();
         RunEventLoop(session->Preview);
     };
-    return RunProgram({&Interfaces, &FormsModule}, body);
+    return RunProgram({&widgetSet, &FormsModule}, body);
 }
 
 }  // namespace cl

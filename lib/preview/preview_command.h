@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/class_info.h"
+#include "runtime/module.h"
 
 namespace cl {
 
@@ -19,8 +20,12 @@ namespace cl {
 //       the window is closed, 2 for a wrong command line, 1 when the file's
 //       folder cannot be watched.
 //
-// The build writes each program's main, which names the root class of
-// every description of the program (formc preview-main).
-int RunFormPreview(int argc, char** argv, std::initializer_list<const TClassInfo*> programClasses);
+// `widgetSet` is the module that puts the program's widget set in place, as
+// the program's own main passes it to RunProgram: the preview shows the
+// window on the same one. The build writes each program's main, which names
+// it and the root class of every description of the program (formc
+// preview-main).
+int RunFormPreview(int argc, char** argv, const Module& widgetSet,
+                   std::initializer_list<const TClassInfo*> programClasses);
 
 }  // namespace cl

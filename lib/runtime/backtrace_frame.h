@@ -5,14 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace cl {
+#include "debug_info/frame_info.h"
 
-// What the line information says about one code address.
-struct FrameInfo {
-    std::string Function;  // empty when unknown
-    std::string File;
-    std::uint32_t Line = 0;
-};
+namespace cl {
 
 // Looks up the instruction at an address; each platform provides one.
 using FrameResolver = std::function<std::optional<FrameInfo>(std::uintptr_t address)>;

@@ -6,9 +6,9 @@
 #include <array>
 #include <memory>
 
+#include "debug_info/pe_debug_info.h"
 #include "runtime/backtrace.h"
 #include "runtime/backtrace_frame.h"
-#include "runtime/pe_debug_info.h"
 
 namespace cl {
 

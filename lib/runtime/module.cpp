@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "runtime/backtrace.h"
+#include "runtime/crash_report.h"
 
 namespace cl {
 
@@ -54,6 +55,7 @@ int RunProgram(std::initializer_list<const Module*> modules, void (*body)()) {
 
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)(void* context), void* context) {
     InstallStackCapture();
+    InstallCrashReport();
     const std::vector<const Module*> order = StartupOrder(std::span(modules.begin(), modules.size()));
     std::size_t started = 0;
     int status = 0;

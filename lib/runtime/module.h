@@ -20,10 +20,11 @@ struct Module {
 // The modules reachable from `roots`, each once, in start-up order.
 std::vector<const Module*> StartupOrder(std::span<const Module* const> roots);
 
-// Runs a program: makes errors record where they are raised, starts the
-// modules, runs `body`, stops the modules and returns the process exit
-// status. Nothing raised by `body` escapes: an error goes to the installed
-// error handler and then ends the program with UnhandledErrorStatus.
+// Runs a program: makes errors record where they are raised and crashes
+// say where they happened (runtime/crash_report.h), starts the modules,
+// runs `body`, stops the modules and returns the process exit status.
+// Nothing raised by `body` escapes: an error goes to the installed error
+// handler and then ends the program with UnhandledErrorStatus.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)());
 // The same for a body with a context, such as a lambda that captures.
 int RunProgram(std::initializer_list<const Module*> modules, void (*body)(void* context), void* context);

@@ -33,7 +33,7 @@ public:
 // The services in place: the platform's own (on Windows the executable's
 // resources, its module file name and OutputDebugString; elsewhere the
 // embedded resources, /proc/self/exe and standard error) unless a test put
-// others there (runtime/test_process_services.h).
+// others there (testing/test_process_services.h).
 ProcessServices& CurrentProcessServices();
 
 }  // namespace cl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -90,12 +91,12 @@ public:
         else if (Need(sizeof FormStreamSignature, "the signature") &&
                  std::memcmp(data_, FormStreamSignature, sizeof FormStreamSignature) != 0)
             Fail(0, "bad signature, expected TPF0");
-        if (failed_) throw EStreamError(message_);
+        if (failed_) throw *error_;
         pos_ = sizeof FormStreamSignature;
         Object(1);
         if (!failed_ && pos_ != size_)
             Fail(pos_, size_ - pos_, " bytes of unexpected data after the root object");
-        if (failed_) throw EStreamError(message_);
+        if (failed_) throw *error_;
     }
 
 private:
@@ -136,8 +137,8 @@ private:
             detail::AppendToObjectPath(path, {objects[i].ClassName, objects[i].ClassNameSize},
                                        {objects[i].Name, objects[i].NameSize});
         }
-        message_ =
-            detail::FormErrorMessage(what, {.Path = path, .Property = property_, .Position = {offset}});
+        error_ = detail::FormError<EStreamError>(what,
+                                                 {.Path = path, .Property = property_, .Position = {offset}});
         failed_ = true;
         pos_ = size_;
     }
@@ -468,7 +469,7 @@ private:
     };
     std::array<ObjectNames, MaxFormDepth + 1> objects_;
     bool failed_ = false;
-    std::string message_;  // the first error's
+    std::optional<EStreamError> error_;  // the first
     std::size_t depth_ = 0;
     std::string_view property_;
     FormValue discarded_;  // where values go once the stream is found damaged

@@ -63,4 +63,13 @@ std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place)
     return message;
 }
 
+ErrorPlace KeptPlace(const FormErrorPlace& place) {
+    return {.File = std::string(place.File),
+            .Path = std::string(place.Path),
+            .Property = std::string(place.Property),
+            .Line = place.Position.Line,
+            .Column = place.Position.Column,
+            .Offset = place.Position.Offset};
+}
+
 }  // namespace cl::detail

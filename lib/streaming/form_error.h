@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exceptions.h"
 #include "streaming/form_tree.h"
 
 namespace cl::detail {
@@ -21,6 +22,16 @@ struct FormErrorPlace {
 // property Caption, at line 3, column 5)"; else "what (..., at byte offset
 // 123)". Parts that are not known are left out.
 std::string FormErrorMessage(std::string_view what, const FormErrorPlace& place);
+
+// The place as an error keeps it.
+ErrorPlace KeptPlace(const FormErrorPlace& place);
+
+// An error of kind E about `what` at `place`: its message as above, and the
+// place beside it.
+template <class E>
+E FormError(std::string_view what, const FormErrorPlace& place) {
+    return E(FormErrorMessage(what, place), KeptPlace(place));
+}
 
 // Appends where a node is, as messages say it: "line 3, column 5" when the
 // line is known, else "byte offset 123".

@@ -65,7 +65,8 @@ public:
           root_(root),
           classes_(classes),
           fileName_(fileName),
-          bindHandler_(bindHandler) {
+          bindHandler_(bindHandler),
+          fieldsRequired_(!root_ || !bindHandler_ || !*bindHandler_) {
         levels_.reserve(8);
         created_.reserve(8);
     }
@@ -73,9 +74,17 @@ public:
     // Binds what `read(*this)` tells, then calls Loaded on what was made.
     template <class Read>
     void Bind(Read&& read) {
-        if (!root_) return read(*this);
+        if (!root_) {
+            read(*this);
+            ResolveReferences();
+            return CheckFieldsFilled();
+        }
         try {
             read(*this);
+            // Before any Loaded: it may use the fields and references as
+            // handlers do.
+            ResolveReferences();
+            CheckFieldsFilled();
             for (std::size_t i = 0; i < created_.size(); ++i)
                 CallLoaded(*created_[i].Component, i);
             CallLoaded(*root_, NoParent);
@@ -118,7 +127,9 @@ public:
                                  FieldSuggestion(*cls, name),
                              at);
         levels_.back().Class = cls;
-        if (!root_) return;
+        // Names are unique, so no field is counted twice.
+        if (field) ++fieldsFilled_;
+        if (!root_) return NoteNamed(name, *cls);
         TComponent& component = cls->Create()(*root_);
         levels_.back().Component = &component;
         levels_.back().Self = created_.size();
@@ -223,7 +234,7 @@ private:
             Fail<EReadError>("the description is of class " + std::string(root.ClassName) +
                                  ", the component is a " + std::string(rootClass_.Name()),
                              root.Position);
-        if (!root_) return;
+        if (!root_) return NoteNamed(root.Name, rootClass_);
         root_->BeginLoading();
         SetName(*root_, root.Name, root.Position);
     }
@@ -233,11 +244,15 @@ private:
     template <class E>
     [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& what, FormPosition at,
                                                      std::string_view property = {}) const {
+        throw detail::FormError<E>(
+            what, {.File = fileName_, .Path = ObjectPath(), .Property = property, .Position = at});
+    }
+    // The object being read, as messages name it: "Form1.Button1".
+    std::string ObjectPath() const {
         std::string path;
         for (const Level& level : levels_)
             detail::AppendToObjectPath(path, level.Object.ClassName, level.Object.Name);
-        throw E(detail::FormErrorMessage(
-            what, {.File = fileName_, .Path = path, .Property = property, .Position = at}));
+        return path;
     }
     template <class E>
     [[noreturn]] void Fail(const std::string& what, const PropertyRef& property) const {
@@ -276,6 +291,42 @@ private:
                 break;
             }
         Fail<EReadError>(what, position, propertyName);
+    }
+
+    // The root's handlers reach its objects through its published fields:
+    // a field that no object fills would be null when they run, so the
+    // description must give an object for each. Names are unique, so
+    // counting the fields filled is enough until one is missing.
+    void CheckFieldsFilled() {
+        if (!fieldsRequired_) return;
+        std::size_t fields = 0;
+        for (const TClassInfo* cls = &rootClass_; cls; cls = cls->Parent())
+            fields += cls->Fields().size();
+        if (fieldsFilled_ < fields) FailUnfilledFields();
+    }
+
+    [[gnu::cold]] void FailUnfilledFields() {
+        std::vector<const FieldInfo*> unfilled;
+        ForEachMember(rootClass_, &TClassInfo::Fields, [&](const FieldInfo& field) {
+            // A base's field of the same name as one of the class's own is
+            // out of reach of any object.
+            if (rootClass_.FindField(field.Name) != &field) return;
+            for (std::string_view name : names_)
+                if (SameText(name, field.Name)) return;
+            unfilled.push_back(&field);
+        });
+        if (unfilled.empty()) return;
+        std::string list;
+        for (std::size_t i = 0; i < unfilled.size(); ++i) {
+            if (i > 0) list += i + 1 < unfilled.size() ? ", " : " and ";
+            list +=
+                std::string(unfilled[i]->Name) + " (a " + std::string(unfilled[i]->FieldClass().Name()) + ")";
+        }
+        levels_.assign(1, {rootNamed_, nullptr, nullptr, NoParent});
+        Fail<EReadError>("class " + std::string(rootClass_.Name()) +
+                             (unfilled.size() > 1 ? " has published fields " : " has a published field ") +
+                             list + " that no object of the description fills",
+                         rootNamed_.Position);
     }
 
     // The index of the first property whose name came before, or the
@@ -321,12 +372,22 @@ private:
         return DidYouMean(suggestion);
     }
 
-    [[gnu::cold]] std::string MethodSuggestion(std::string_view name) const {
+    // Among the handlers that fit the event.
+    [[gnu::cold]] std::string MethodSuggestion(std::string_view name, const EventSignature* signature) const {
         detail::NameSuggestion suggestion(name);
         ForEachMember(rootClass_, &TClassInfo::Methods, [&](const MethodInfo& method) {
-            if (method.Bind) suggestion.Offer(method.Name);
+            if (method.Bind && method.Signature == signature) suggestion.Offer(method.Name);
         });
         return DidYouMean(suggestion, true);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void WrongSignature(const MethodInfo& method,
+                                                               const PropertyInfo& event,
+                                                               const PropertyRef& property) const {
+        Fail<EPropertyError>("handler " + Quoted(method.Name) + " takes " + SignatureText(*method.Signature) +
+                                 ", but the event passes " +
+                                 SignatureText(*event.Signature, event.ParameterNames),
+                             property);
     }
 
     [[gnu::cold]] static std::string NameSuggestionAmong(std::span<const std::string_view> names,
@@ -367,6 +428,7 @@ private:
             Fail<EPropertyError>("property " + std::string(info.Name) + " of class " +
                                      std::string(cls->Name()) + " cannot be set, only its members",
                                  property);
+        if (info.Type == PropertyType::Reference) return DeferReference(info, target, property);
         PropertyValue value = Convert(info, property);
         if (!target) return;
         try {
@@ -488,22 +550,124 @@ private:
                 return strings;
             }
             case PropertyType::Event: {
-                if (value.Is<FormNil>()) return TNotifyEvent();
+                if (value.Is<FormNil>()) return EventHandler();
                 if (!value.IsIdent()) WrongType(property, "the identifier of a handler or nil");
+                if (root_ && bindHandler_ && *bindHandler_)
+                    return info.Signature->StandIn((*bindHandler_)(value.Ident()));
                 const MethodInfo* method = rootClass_.FindMethod(value.Ident());
                 if (!method || !method->Bind)
                     Fail<EPropertyError>("class " + std::string(rootClass_.Name()) +
                                              " has no published method " + Quoted(value.Ident()) +
-                                             MethodSuggestion(value.Ident()),
+                                             MethodSuggestion(value.Ident(), info.Signature),
                                          property);
-                if (!root_) return TNotifyEvent();
-                return bindHandler_ && *bindHandler_ ? (*bindHandler_)(*method, *root_)
-                                                     : method->Bind(*root_);
+                if (method->Signature != info.Signature) WrongSignature(*method, info, property);
+                if (!root_) return EventHandler();
+                return method->Bind(*root_);
             }
             case PropertyType::Object:
+            case PropertyType::Reference:
                 break;
         }
         Fail<EPropertyError>("the property cannot be set", property);
+    }
+
+    // ---- Properties that name a component ----------------------------------------
+    // They are set once the whole description is read, so that one may name
+    // a component given after it, and before any Loaded, which may use them.
+
+    // A component that a reference can name, the root or one it owns, and
+    // its class; `Component` is null when only checking.
+    struct NamedObject {
+        std::string_view Name;
+        const TClassInfo* Class;
+        TComponent* Component;
+    };
+    // A reference read, to be set once every name is known.
+    struct PendingReference {
+        const PropertyInfo* Property;
+        TPersistent* Target;  // null when only checking
+        std::string Name;     // empty for nil
+        // Where it was given, for errors: a stream's property name and its
+        // objects' names are only views of what is being read.
+        std::string Path, PropertyName;
+        FormPosition Position;
+    };
+
+    // When only checking, what a reference can name is noted as it is
+    // read; when building, the root and what it owns tell it.
+    void NoteNamed(std::string_view name, const TClassInfo& cls) {
+        if (!name.empty()) named_.push_back({name, &cls, nullptr});
+    }
+
+    // The component named `name`, or one of no class when there is none.
+    NamedObject FindNamed(std::string_view name) const {
+        if (root_) {
+            TComponent* component = SameText(root_->Name(), name) ? root_ : root_->FindComponent(name);
+            return {name, component ? &component->ClassInfo() : nullptr, component};
+        }
+        for (const NamedObject& named : named_)
+            if (SameText(named.Name, name)) return named;
+        return {name, nullptr, nullptr};
+    }
+
+    void DeferReference(const PropertyInfo& info, TPersistent* target, const PropertyRef& property) {
+        const FormValue& value = property.Value;
+        if (!value.IsIdent() && !value.Is<FormNil>()) WrongType(property, "the name of a component or nil");
+        references_.push_back({&info, target, value.IsIdent() ? value.Ident() : std::string(), ObjectPath(),
+                               std::string(property.Name), property.Position});
+    }
+
+    void ResolveReferences() {
+        for (const PendingReference& reference : references_) {
+            const PropertyInfo& info = *reference.Property;
+            TComponent* component = nullptr;
+            if (!reference.Name.empty()) {
+                const NamedObject named = FindNamed(reference.Name);
+                if (!named.Class || (info.ObjectClass && !named.Class->InheritsFrom(info.ObjectClass())))
+                    FailUnresolved(reference, named);
+                component = named.Component;
+            }
+            if (!reference.Target) continue;
+            try {
+                info.Write(*reference.Target, PropertyValue(std::in_place_type<TComponent*>, component));
+            } catch (const EStreamError&) {
+                throw;
+            } catch (const Exception& error) {
+                FailReference(reference, error.Message());
+            }
+        }
+    }
+
+    // A name that is not there, or that names a component of a class the
+    // property does not take.
+    [[noreturn, gnu::cold]] void FailUnresolved(const PendingReference& reference,
+                                                const NamedObject& named) const {
+        const PropertyInfo& info = *reference.Property;
+        if (named.Class)
+            FailReference(reference, std::string(named.Name) + " is a " + std::string(named.Class->Name()) +
+                                         ", and the property needs a " +
+                                         std::string(info.ObjectClass().Name()));
+        detail::NameSuggestion suggestion(reference.Name);
+        const auto offer = [&](std::string_view name, const TClassInfo& cls) {
+            if (!info.ObjectClass || cls.InheritsFrom(info.ObjectClass())) suggestion.Offer(name);
+        };
+        if (root_) {
+            offer(root_->Name(), root_->ClassInfo());
+            for (std::size_t i = 0; i < root_->ComponentCount(); ++i)
+                offer(root_->Components(i).Name(), root_->Components(i).ClassInfo());
+        }
+        for (const NamedObject& other : named_)
+            offer(other.Name, *other.Class);
+        FailReference(reference,
+                      "the description has no component named " + reference.Name + DidYouMean(suggestion));
+    }
+
+    [[noreturn, gnu::cold]] void FailReference(const PendingReference& reference,
+                                               const std::string& what) const {
+        throw detail::FormError<EPropertyError>(what, {.File = fileName_,
+                                                       .Path = reference.Path,
+                                                       .Property = reference.PropertyName,
+                                                       .Position = reference.Position});
     }
 
     const TClassInfo& rootClass_;
@@ -511,6 +675,9 @@ private:
     const TClassRegistry& classes_;
     std::string_view fileName_;
     const HandlerBinder* bindHandler_;
+    // Stand-ins run none of the root's handlers, which use its fields.
+    bool fieldsRequired_;
+    std::size_t fieldsFilled_ = 0;
     std::vector<Level> levels_;
     Named rootNamed_;
     // The tree's object being replayed, and the root's; null from a stream.
@@ -520,6 +687,8 @@ private:
     std::vector<Created> created_;
     std::vector<const TClassInfo*> fieldClasses_;
     bool fieldClassesListed_ = false;
+    std::vector<NamedObject> named_;
+    std::vector<PendingReference> references_;
     // The nested object that the last dotted name reached, and its path
     // with the final dot, as in "ChildSizing.".
     struct NestedPath {
@@ -553,10 +722,9 @@ void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TC
 void CheckFormDescription(const FormObject& form, const TClassRegistry& classes, std::string_view fileName) {
     const TClassInfo* rootClass = classes.Find(form.ClassName);
     if (!rootClass)
-        throw EClassNotFound(
-            detail::FormErrorMessage("class " + form.ClassName + " is not registered" +
-                                         FormBinder::ClassSuggestion(classes, form.ClassName),
-                                     {.File = fileName, .Position = form.Position()}));
+        throw detail::FormError<EClassNotFound>("class " + form.ClassName + " is not registered" +
+                                                    FormBinder::ClassSuggestion(classes, form.ClassName),
+                                                {.File = fileName, .Position = form.Position()});
     FormBinder(*rootClass, nullptr, classes, fileName).Bind([&](FormBinder& binder) { binder.Replay(form); });
 }
 

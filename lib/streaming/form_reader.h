@@ -16,21 +16,33 @@ namespace cl {
 //  - sets the root's name and its properties by name; a dotted name such as
 //    "ChildSizing.Layout" reaches a nested persistent; each value is checked
 //    against the property's type, and an event's identifier is bound to the
-//    root's published method of that name;
+//    root's published method of that name, which must take the parameters
+//    that the event passes;
 //  - creates each child by its class name from `classes`, owned by `root`,
 //    in stream order; gives it its name and its parent (the component that
 //    encloses it in the description), binds it to the root's published field
 //    of the same name, if there is one, and reads its properties and children;
+//  - once the whole description is read, sets each property that names a
+//    component (an identifier, or nil) to the root or the created component
+//    of that name, so that it may name one given after it;
+//  - checks that every published field of the root's class (and its bases)
+//    was so filled, since the root's handlers reach its objects through them;
 //  - calls Loaded on every component created and then on the root.
 //
 // Errors name the object path, the property and the byte offset:
 //  - EStreamError (from ReadFormStream) for bytes that break the format;
 //  - EClassNotFound for a class name that `classes` does not hold;
 //  - EPropertyError for an unknown property, a value of the wrong type, an
-//    integer out of range, an unknown enumeration or set member name, or a
-//    handler that the root's class lacks (nil leaves an event unassigned);
+//    integer out of range, an unknown enumeration or set member name, a
+//    handler that the root's class lacks, unless `bindHandler` makes it
+//    (nil leaves an event unassigned), a handler whose parameters are not
+//    those that the event passes (naming both), or a component name that the
+//    description does not give or that names one of a class the property
+//    does not take;
 //  - EReadError for a root of another class, a field of another class than
-//    the child's, or a duplicate name.
+//    the child's, a duplicate name, or a published field that no object of
+//    the description fills (at the root, naming each such field and its
+//    class).
 // A stream is bound as it is read, with no tree built first: on a damaged
 // stream, what came before the damage is applied and nothing after it.
 // Whatever was created before an error stays owned by `root`, and none of it
@@ -50,9 +62,14 @@ namespace cl {
 // "file:line:col: error: what (...)" as those of CheckFormDescription do.
 //
 // `bindHandler`, when given, makes the event that a handler's name sets, in
-// place of the root's method bound to the root: the name is checked against
-// the root's class all the same. A preview binds stand-ins with it.
-using HandlerBinder = std::function<TNotifyEvent(const MethodInfo& method, TComponent& root)>;
+// place of the root's method bound to the root, whether or not the root's
+// class has that method yet: a preview binds stand-ins with it, for
+// handlers not written yet too. A stand-in takes the Sender alone, and fits
+// an event that passes more too. Since the root's own handlers then never
+// run, its fields may stay unfilled, as in a description still being
+// written; the root's Loaded still runs, so a caller whose root class uses
+// its fields there must see to them itself.
+using HandlerBinder = std::function<TNotifyEvent(std::string_view handler)>;
 void ReadComponent(std::span<const std::byte> stream, TComponent& root, const TClassRegistry& classes);
 void ReadComponent(const FormObject& form, TComponent& root, const TClassRegistry& classes,
                    std::string_view fileName = {}, const HandlerBinder& bindHandler = {});

@@ -109,33 +109,24 @@ std::string_view FormValue::KindName(FormKind kind) {
 }
 
 namespace {
-// What each byte may be in a name: 1 a first character, 2 a later one.
-constexpr std::array<std::uint8_t, 256> NameChars = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        bool digit = c >= '0' && c <= '9';
-        table[c] = letter ? 3 : digit ? 2 : 0;
-    }
-    return table;
-}();
+// Plain ASCII tests: the C library's classification follows the locale.
+constexpr bool StartsName(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+constexpr bool ContinuesName(char c) { return StartsName(c) || (c >= '0' && c <= '9'); }
 }  // namespace
 
 bool IsFormIdentifier(std::string_view name, bool dotted) {
-    auto kind = [](char c) { return NameChars[static_cast<unsigned char>(c)]; };
-    const std::size_t size = name.size();
-    // Part by part, joined by dots: each starts with a letter or underscore,
-    // then goes on four characters at a time while all four may follow (their
-    // kinds share a bit), and one at a time from the first that may not.
-    for (std::size_t i = 0;; ++i) {
-        if (i == size || !(kind(name[i]) & 1)) return false;
-        for (++i; i + 4 <= size; i += 4)
-            if (!(kind(name[i]) & kind(name[i + 1]) & kind(name[i + 2]) & kind(name[i + 3]))) break;
-        while (i < size && kind(name[i]))
-            ++i;
-        if (i == size) return true;
-        if (name[i] != '.' || !dotted) return false;
+    bool atPartStart = true;
+    for (char c : name) {
+        if (atPartStart) {
+            if (!StartsName(c)) return false;
+            atPartStart = false;
+        } else if (c == '.' && dotted) {
+            atPartStart = true;
+        } else if (!ContinuesName(c)) {
+            return false;
+        }
     }
+    return !atPartStart;
 }
 
 std::string FormResourceName(std::string_view className) {

@@ -16,10 +16,8 @@ namespace cl {
 
 EFormSyntaxError::EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column,
                                    std::string_view what)
-    : EStreamError(detail::FormErrorMessage(
-          what, {.File = file, .Position = {0, std::uint32_t(line), std::uint32_t(column)}})),
-      line_(line),
-      column_(column) {}
+    : EStreamError(detail::FormError<EStreamError>(
+          what, {.File = file, .Position = {0, std::uint32_t(line), std::uint32_t(column)}})) {}
 
 namespace {
 

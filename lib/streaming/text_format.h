@@ -9,17 +9,11 @@
 
 namespace cl {
 
-// A malformed text description. The message reads "file:line:col: error: what".
+// A malformed text description. The message reads "file:line:col: error:
+// what"; Place() holds the file, line and column.
 class EFormSyntaxError : public EStreamError {
 public:
     EFormSyntaxError(std::string_view file, std::size_t line, std::size_t column, std::string_view what);
-
-    std::size_t Line() const { return line_; }
-    std::size_t Column() const { return column_; }
-
-private:
-    std::size_t line_;
-    std::size_t column_;
 };
 
 // The text syntax of a description, one to one with the tree:

@@ -11,6 +11,13 @@
 #include "streaming/text_format.h"
 #include "streaming/utf8.h"
 
+// GCC 12 at -O2 and above reports overlapping copies inside std::string's
+// operator+ of a literal and a string, which never overlap: a known false
+// positive of that version (-Wrestrict), silenced in this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace cl {
 
 namespace {

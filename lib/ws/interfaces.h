@@ -4,9 +4,9 @@
 
 namespace cl {
 
-// Puts the widget set of the system the program is built for in place. The
-// build links the one library that defines it (cl_interfaces): Win32 on
-// Windows, Qt elsewhere.
+// Puts the program's widget set in place. Each widget set defines it; the
+// build links the one it was configured with (cl::interfaces, by the option
+// CL_WIDGET_SET, whose default is the target system's own).
 extern const Module Interfaces;
 
 }  // namespace cl

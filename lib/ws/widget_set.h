@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/facets.h"
 #include "runtime/icon_image.h"
 #include "ws/geometry.h"
 
@@ -21,25 +22,19 @@ namespace cl {
 // A kind of native widget, by name. A control says which kind it needs; a
 // widget set makes each kind it has from a table keyed by it (widget_table.h),
 // so that a new kind adds a class to each widget set and changes no switch.
-// The first kinds are here; a later one is declared in a header of its own
-// beside this one, with what only widgets of that kind do.
+// Every kind is declared in widget_kinds.h, with what its widget does.
 struct WidgetKind {
     std::string_view Name;
     friend constexpr bool operator==(WidgetKind, WidgetKind) = default;
-
-    // The kinds the library's own controls need.
-    static const WidgetKind Form, PushButton, GroupBox, RadioButton;
 };
-inline constexpr WidgetKind WidgetKind::Form{"Form"};
-inline constexpr WidgetKind WidgetKind::PushButton{"PushButton"};
-inline constexpr WidgetKind WidgetKind::GroupBox{"GroupBox"};
-inline constexpr WidgetKind WidgetKind::RadioButton{"RadioButton"};
 
 // Keys that move the focus; the library, not the widget set, decides where.
 enum class NavigationKey { Tab, BackTab, Left, Right, Up, Down };
 
-// What a native widget reports back to the control that owns it.
-class WidgetListener {
+// What a native widget reports back to the control that owns it: what any
+// kind of widget reports. What only one kind reports it asks the listener
+// for as a facet of its own (core/facets.h), which a control offers.
+class WidgetListener : public Faceted {
 public:
     // A click on the widget: a button, or the own area of a form or a group
     // box. A click on a disabled widget goes to the widget it lies in.
@@ -50,15 +45,21 @@ public:
     virtual void NativeResized(Rect /*bounds*/) {}
     virtual void NativeFocusChanged(bool /*focused*/) {}
     // A navigation key pressed while this widget has the focus; true when
-    // the library handled it.
+    // the library handled it. One it leaves goes to the widget only if the
+    // widget uses the key itself (the arrows in a text box); a widget set
+    // never moves the focus on it.
     virtual bool NativeNavigationKey(NavigationKey /*key*/) { return false; }
+    // The user changed the text of the widget; `text` is all of it now.
+    virtual void NativeTextEdited(std::string_view /*text*/) {}
+    // The user selected the item at `index` of the widget's items, or none (-1).
+    virtual void NativeSelectionChanged(int /*index*/) {}
 
 protected:
     ~WidgetListener() = default;
 };
 
 struct WidgetSpec {
-    WidgetKind Kind = WidgetKind::Form;
+    WidgetKind Kind;
     class NativeWidget* Parent = nullptr;  // null for a top-level form
     Rect Bounds;                           // forms: screen position and client size
     std::string_view Text;                 // read while the widget is made, not kept
@@ -72,8 +73,9 @@ struct WidgetSpec {
 //
 // What every widget does stays pure, so that a widget set that forgets one
 // does not build. A method has a default only where doing nothing is right
-// for some kinds of widget: those kinds leave it undone.
-class NativeWidget {
+// for some kinds of widget: those kinds leave it undone. What only some
+// kinds do is a facet (widget_facets.h), which those kinds offer.
+class NativeWidget : public Faceted {
 public:
     virtual ~NativeWidget() = default;
 
@@ -91,19 +93,6 @@ public:
     // Places this widget directly after `previous` among its siblings, which
     // is the order keyboard navigation follows; null puts it first.
     virtual void PlaceAfter(NativeWidget* previous) = 0;
-
-    // What only widgets with a check mark do, or null for the others.
-    virtual class CheckableWidget* Checkable() { return nullptr; }
-};
-
-// A widget with a check mark, which the library sets: the control, not the
-// native widget, owns the checked state. A new widget is unchecked.
-class CheckableWidget {
-public:
-    virtual void SetChecked(bool checked) = 0;
-
-protected:
-    ~CheckableWidget() = default;
 };
 
 enum class ErrorBoxAnswer { Ok, Cancel };
@@ -142,6 +131,8 @@ public:
     // None by default: a widget set claims only what it does.
     virtual WidgetSetCapabilities Capabilities() const { return {}; }
     virtual std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) = 0;
+    // The kinds CreateWidget makes, as the widget set's table holds them.
+    virtual std::vector<WidgetKind> Kinds() const = 0;
 
     // Waits for one event and dispatches it. An error raised while it is
     // handled comes out of this call.

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/exceptions.h"
 #include "ws/widget_set.h"
@@ -35,6 +36,16 @@ std::unique_ptr<NativeWidget> CreateFromTable(std::span<const WidgetClass<Set>> 
         if (entry.Kind == spec.Kind) return entry.Create(widgetSet, spec);
     throw EWidgetSetError("the " + std::string(widgetSetName) + " widget set has no widget of the kind " +
                           std::string(spec.Kind.Name));
+}
+
+// The kinds `table` makes, in its order: what WidgetSet::Kinds answers.
+template <class Set>
+std::vector<WidgetKind> KindsOf(std::span<const WidgetClass<Set>> table) {
+    std::vector<WidgetKind> kinds;
+    kinds.reserve(table.size());
+    for (const WidgetClass<Set>& entry : table)
+        kinds.push_back(entry.Kind);
+    return kinds;
 }
 
 }  // namespace cl

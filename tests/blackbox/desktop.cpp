@@ -59,17 +59,29 @@ bool StartRetryingSystemFailure(const std::function<bool()>& start, std::string_
     return start();
 }
 
-Process::Process(const std::wstring& path) {
+Process::Process(const std::wstring& path, const std::wstring& standardError) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    HANDLE errors = INVALID_HANDLE_VALUE;
+    if (!standardError.empty()) {
+        SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+        errors = CreateFileW(standardError.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (errors == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot create " + Narrow(standardError));
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = errors;
+    }
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + path + L"\"";
     const bool started = StartRetryingSystemFailure(
         [&] {
-            return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                                  nullptr, nullptr, &startup, &info) != FALSE;
+            return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr,
+                                  errors != INVALID_HANDLE_VALUE, CREATE_SUSPENDED, nullptr, nullptr,
+                                  &startup, &info) != FALSE;
         },
         Narrow(path));
+    if (errors != INVALID_HANDLE_VALUE) CloseHandle(errors);
     if (!started)
         throw std::runtime_error("cannot start " + Narrow(path) + " (error " +
                                  std::to_string(GetLastError()) + ")");

@@ -35,15 +35,17 @@ std::wstring ProgramPath(const char* variable);
 SIZE_T PrivateBytes(HANDLE process);
 
 // Calls `start`, a call of CreateProcess, and once more if that failed for a
-// reason of the system's rather than the program's, saying so on stderr. A
-// program that does not start the second time either is still a failure:
-// false, with GetLastError() that of the last call.
+// reason of the system's rather than the program's (Wine's own start of the
+// new process failed, or the system ran short of resources), saying so on
+// stderr. A program that does not start the second time either is still a
+// failure: false, with GetLastError() that of the last call.
 bool StartRetryingSystemFailure(const std::function<bool()>& start, std::string_view what);
 
 // A started program; it is killed if it still runs when this goes away.
 class Process {
 public:
-    explicit Process(const std::wstring& path);
+    // With `standardError`, what the program writes there goes to that file.
+    explicit Process(const std::wstring& path, const std::wstring& standardError = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -106,22 +106,31 @@ TEST(ProgramRights, ItsManifestAsksToRunWithTheCallersRightsWithoutElevation) {
     EXPECT_EQ(level.UiAccess, 0u);
 }
 
-// A start that the system fails is tried once more; one that the program
-// fails, or a second failure of the system's, is not.
-TEST(ProgramStart, OnlyASystemFailureIsTriedOnceMore) {
+// A start that the system fails is tried once more, one that the program
+// fails is not, and a second failure is told by its own error. One row for
+// each failure of the system's that the helper names, and one for each way
+// a program can be wrong.
+TEST(ProgramStart, OnlyASystemFailureIsTriedOnceMoreAndTheLastErrorIsTold) {
     struct Case {
-        std::vector<DWORD> Answers;  // the error of each call, 0 for a start
+        const char* What;
+        std::vector<DWORD> Answers;  // the error of each call, 0 for a start; as many as it must make
         bool Started;
-        std::size_t Calls;
     };
     const Case cases[] = {
-        {{0}, true, 1},
-        {{ERROR_INTERNAL_ERROR, 0}, true, 2},
-        {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, false, 2},
-        {{ERROR_FILE_NOT_FOUND}, false, 1},
-        {{ERROR_BAD_EXE_FORMAT}, false, 1},
+        {"started", {0}, true},
+        {"Wine's own start failed, then it started", {ERROR_INTERNAL_ERROR, 0}, true},
+        {"the system ran short, then it started", {ERROR_NO_SYSTEM_RESOURCES, 0}, true},
+        {"the system failed, then the program was missing",
+         {ERROR_INTERNAL_ERROR, ERROR_FILE_NOT_FOUND},
+         false},
+        {"the system ran short, then Wine's start failed",
+         {ERROR_NO_SYSTEM_RESOURCES, ERROR_INTERNAL_ERROR},
+         false},
+        {"the program is missing", {ERROR_FILE_NOT_FOUND}, false},
+        {"the file is no program", {ERROR_BAD_EXE_FORMAT}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
         std::size_t calls = 0;
         const bool started = StartRetryingSystemFailure(
             [&] {
@@ -130,9 +139,12 @@ TEST(ProgramStart, OnlyASystemFailureIsTriedOnceMore) {
                 return error == 0;
             },
             "a program");
-        EXPECT_EQ(started, c.Started) << "first error " << c.Answers.front();
-        EXPECT_EQ(calls, c.Calls) << "first error " << c.Answers.front();
-        if (!started) EXPECT_EQ(GetLastError(), c.Answers.back());
+        const DWORD error = GetLastError();
+        EXPECT_EQ(calls, c.Answers.size());
+        EXPECT_EQ(started, c.Started);
+        if (!started) {
+            EXPECT_EQ(error, c.Answers.back()) << "the error told is not the last call's";
+        }
     }
 }
 

@@ -1,9 +1,12 @@
-// The program built without its window's stored description: start-up fails
-// and the error box is all the user sees. Either answer ends the program as
-// a failure.
+// Builds of the program whose start-up fails: without its window's stored
+// description, and with one that leaves a field of the window's class
+// unfilled. The error box is all the user sees, and either answer ends the
+// program as a failure.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "desktop.h"
 #include "program_cases.h"
@@ -14,23 +17,26 @@ namespace {
 
 using namespace program_cases;
 
-class StartupError : public ::testing::TestWithParam<Answer> {};
+class StartupError : public ::testing::TestWithParam<std::tuple<StartupFailureCase, Answer>> {};
 
 TEST_P(StartupError, ShowsOnlyTheErrorBoxAndEndsWithTheAnswersStatus) {
-    const StartupFailure seen = AnswerStartupFailure(ProgramPath("RADIOGROUP_NOFORM_EXE"),
-                                                     GetParam().Button == OkCaption ? IDOK : IDCANCEL);
+    const auto& [failure, answer] = GetParam();
+    const StartupFailure seen = AnswerStartupFailure(ProgramPath(failure.ProgramVariable),
+                                                     answer.Button == OkCaption ? IDOK : IDCANCEL);
     ASSERT_TRUE(seen.BoxShown) << "no message box appeared";
-    EXPECT_EQ(seen.Title, Wide(NoFormTitle));
-    EXPECT_EQ(seen.Text, Wide(NoFormText));
+    EXPECT_EQ(seen.Title, Wide(failure.Title));
+    EXPECT_EQ(seen.Text, Wide(failure.Text));
     EXPECT_THAT(seen.OtherWindows, ::testing::IsEmpty());
     EXPECT_EQ(seen.OkCaption, Wide(OkCaption));
     EXPECT_EQ(seen.CancelCaption, Wide(CancelCaption));
-    ASSERT_TRUE(seen.Status.has_value()) << "the program still runs after " << GetParam().Button;
-    EXPECT_EQ(*seen.Status, DWORD(GetParam().ExitStatus));
+    ASSERT_TRUE(seen.Status.has_value()) << "the program still runs after " << answer.Button;
+    EXPECT_EQ(*seen.Status, DWORD(answer.ExitStatus));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, StartupError, ::testing::ValuesIn(StartupAnswers),
-                         [](const auto& info) { return std::string(info.param.Button); });
+INSTANTIATE_TEST_SUITE_P(Builds, StartupError,
+                         ::testing::Combine(::testing::ValuesIn(StartupFailures),
+                                            ::testing::ValuesIn(StartupAnswers)),
+                         FailureAndAnswerName);
 
 }  // namespace
 }  // namespace blackbox

@@ -1,11 +1,15 @@
 // The contract's driver for the Win32 widget set: clicks are real mouse
 // input, keys and close requests the messages the system would post.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "../ws/widget_set_driver.h"
 #include "desktop.h"
@@ -35,6 +39,19 @@ WPARAM VirtualKey(cl::NavigationKey key) {
             return VK_DOWN;
     }
     return 0;
+}
+
+std::string ButtonTypeName(LONG type) {
+    constexpr std::pair<LONG, const char*> names[] = {
+        {BS_PUSHBUTTON, "BS_PUSHBUTTON"},   {BS_DEFPUSHBUTTON, "BS_DEFPUSHBUTTON"},
+        {BS_CHECKBOX, "BS_CHECKBOX"},       {BS_AUTOCHECKBOX, "BS_AUTOCHECKBOX"},
+        {BS_RADIOBUTTON, "BS_RADIOBUTTON"}, {BS_AUTORADIOBUTTON, "BS_AUTORADIOBUTTON"},
+        {BS_3STATE, "BS_3STATE"},           {BS_AUTO3STATE, "BS_AUTO3STATE"},
+        {BS_GROUPBOX, "BS_GROUPBOX"},       {BS_OWNERDRAW, "BS_OWNERDRAW"},
+    };
+    for (const auto& [value, name] : names)
+        if (value == type) return name;
+    return "type " + std::to_string(type);
 }
 
 class Win32Driver final : public WidgetSetDriver {
@@ -119,24 +136,20 @@ public:
         return user_.Seen;
     }
 
-    std::string Text(const cl::NativeWidget& widget) const override {
-        return cl::Narrow(blackbox::Text(Of(widget)));
+    std::string NativeClass(const cl::NativeWidget& widget) const override {
+        HWND window = Of(widget);
+        std::string name = cl::Narrow(blackbox::ClassName(window));
+        // The button class makes check boxes and radio buttons as well as buttons.
+        if (name == "Button") name += " " + ButtonTypeName(blackbox::ButtonType(window));
+        return name;
     }
+    // The system's classes that hold what the user edits or picks keep it in
+    // their window text and their lists; the others show their window text.
+    std::string Caption(const cl::NativeWidget& widget) const override { return CaptionOf(Of(widget)); }
     bool TakesInput(const cl::NativeWidget& widget) const override {
         for (HWND window = Of(widget); window; window = GetParent(window))
             if (!IsWindowEnabled(window)) return false;
         return true;
-    }
-    bool Checked(const cl::NativeWidget& widget) const override { return blackbox::IsChecked(Of(widget)); }
-    cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
-        switch (GetWindowLongW(Of(label), GWL_STYLE) & SS_TYPEMASK) {
-            case SS_RIGHT:
-                return cl::TextAlignment::Right;
-            case SS_CENTER:
-                return cl::TextAlignment::Center;
-            default:
-                return cl::TextAlignment::Left;
-        }
     }
     bool Focused(const cl::NativeWidget& widget) const override { return GetFocus() == Of(widget); }
     cl::Rect Placement(const cl::NativeWidget& widget) const override {
@@ -147,14 +160,50 @@ public:
         if (HWND parent = GetParent(window)) ScreenToClient(parent, &topLeft);
         return {topLeft.x, topLeft.y, client.right, client.bottom};
     }
+    bool Checked(const cl::NativeWidget& widget) const override {
+        return ClassOf(widget) == L"Button" && blackbox::IsChecked(Of(widget));
+    }
+    std::string Text(const cl::NativeWidget& widget) const override {
+        return ClassOf(widget) == L"Edit" ? cl::Narrow(blackbox::Text(Of(widget))) : std::string();
+    }
+    std::vector<std::string> Items(const cl::NativeWidget& widget) const override {
+        const std::optional<ListMessages> list = ListMessagesOf(widget);
+        if (!list) return {};
+        HWND window = Of(widget);
+        std::vector<std::string> items;
+        const auto count = SendMessageW(window, list->GetCount, 0, 0);
+        for (WPARAM i = 0; count > 0 && i < WPARAM(count); ++i) {
+            std::wstring item(
+                std::size_t(std::max<LRESULT>(0, SendMessageW(window, list->GetTextLength, i, 0))), L'\0');
+            SendMessageW(window, list->GetText, i, reinterpret_cast<LPARAM>(item.data()));
+            items.push_back(cl::Narrow(item.c_str()));
+        }
+        return items;
+    }
+    int Selection(const cl::NativeWidget& widget) const override {
+        const std::optional<ListMessages> list = ListMessagesOf(widget);
+        if (!list) return -1;
+        const auto selected = SendMessageW(Of(widget), list->GetCurrentSelection, 0, 0);
+        return selected < 0 ? -1 : int(selected);
+    }
+    cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
+        switch (GetWindowLongW(Of(label), GWL_STYLE) & SS_TYPEMASK) {
+            case SS_RIGHT:
+                return cl::TextAlignment::Right;
+            case SS_CENTER:
+                return cl::TextAlignment::Center;
+            default:
+                return cl::TextAlignment::Left;
+        }
+    }
     bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
         return GetParent(Of(child)) == Of(parent);
     }
-    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
-        std::vector<std::string> texts;
+    std::vector<std::string> ChildCaptions(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> captions;
         for (HWND child : blackbox::Children(Of(parent)))
-            texts.push_back(cl::Narrow(blackbox::Text(child)));
-        return texts;
+            captions.push_back(CaptionOf(child));
+        return captions;
     }
     bool ShowsIcon(const cl::NativeWidget& form) const override {
         HWND window = Of(form);
@@ -189,6 +238,24 @@ public:
     }
 
 private:
+    static std::wstring ClassOf(const cl::NativeWidget& widget) { return blackbox::ClassName(Of(widget)); }
+    static std::string CaptionOf(HWND window) {
+        return blackbox::ClassName(window) == L"Edit" ? std::string() : cl::Narrow(blackbox::Text(window));
+    }
+
+    // How the system's list classes give their items.
+    struct ListMessages {
+        UINT GetCount, GetTextLength, GetText, GetCurrentSelection;
+    };
+    static std::optional<ListMessages> ListMessagesOf(const cl::NativeWidget& widget) {
+        const std::wstring windowClass = ClassOf(widget);
+        if (windowClass == L"ListBox")
+            return ListMessages{LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL};
+        if (windowClass == L"ComboBox")
+            return ListMessages{CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL};
+        return std::nullopt;
+    }
+
     struct WindowDeleter {
         void operator()(HWND window) const noexcept { DestroyWindow(window); }
     };

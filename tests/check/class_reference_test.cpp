@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@ using ::testing::Not;
 // ---- Small classes to describe ------------------------------------------------
 
 enum class TShape { shCircle, shSquare, shTriangle };
+using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+constexpr std::array<std::string_view, 2> ChangingParameters = {"Sender", "AllowChange"};
 constexpr std::array<std::string_view, 3> ShapeNames = {"shCircle", "shSquare", "shTriangle"};
 
 class TInner : public Published<TInner, TPersistent> {
@@ -43,10 +46,18 @@ ClassTable TInner::Table() {
                            Property("OnChange", &TInner::OnChange, &TInner::SetOnChange)}};
 }
 
+class TPart : public Published<TPart, TComponent> {
+public:
+    static ClassTable Table() { return {.Name = "TPart"}; }
+};
+
 // Its getters give what a new one holds; the setters need not work.
 class TGadget : public Published<TGadget, TComponent> {
 public:
-    TGadget() { ++alive; }
+    TGadget() : part_(TComponent::Create<TPart>(*this)) {
+        ++alive;
+        part_.SetName("Part1");
+    }
     ~TGadget() override { --alive; }
     static ClassTable Table();
     static inline int alive = 0;
@@ -65,12 +76,20 @@ public:
     TSet<TShape> Sides() const { return {TShape::shCircle, TShape::shTriangle}; }
     void SetSides(TSet<TShape>) {}
     void SetSecret(int) {}
+    TPart* Part() const { return &part_; }
+    void SetPart(TPart*) {}
+    TComponent* Other() const { return nullptr; }
+    void SetOther(TComponent*) {}
     const TNotifyEvent& OnClick() const { return onClick_; }
     void SetOnClick(TNotifyEvent value) { onClick_ = std::move(value); }
+    const TChangingEvent& OnChanging() const { return onChanging_; }
+    void SetOnChanging(TChangingEvent value) { onChanging_ = std::move(value); }
     TInner& Inner() { return inner_; }
 
 private:
+    TPart& part_;
     TNotifyEvent onClick_;
+    TChangingEvent onChanging_;
     TInner inner_;
 };
 
@@ -86,7 +105,10 @@ ClassTable TGadget::Table() {
                 Property("Shape", &G::Shape, &G::SetShape, ShapeNames),
                 Property("Sides", &G::Sides, &G::SetSides, ShapeNames),
                 Property("Secret", &G::SetSecret),
+                Property("Part", &G::Part, &G::SetPart),
+                Property("Other", &G::Other, &G::SetOther),
                 Property("OnClick", &G::OnClick, &G::SetOnClick),
+                Property("OnChanging", &G::OnChanging, &G::SetOnChanging, ChangingParameters),
                 Property("Inner", &G::Inner),
             }};
 }
@@ -128,12 +150,14 @@ public:
     static ClassTable Table();
     TGadget* Gadget1 = nullptr;
     void GadgetClick(TObject*) {}
+    void GadgetChanging(TObject*, bool&) {}
 };
 
 ClassTable TTestForm::Table() {
     return {.Name = "TTestForm",
             .Fields = {Field("Gadget1", &TTestForm::Gadget1)},
-            .Methods = {Method("GadgetClick", &TTestForm::GadgetClick)}};
+            .Methods = {Method("GadgetClick", &TTestForm::GadgetClick),
+                        Method("GadgetChanging", &TTestForm::GadgetChanging)}};
 }
 
 // ---- Reading the reference -----------------------------------------------------
@@ -193,10 +217,15 @@ TEST(ClassReference, PrintsEachKindOfMemberAndDefault) {
         {"TGadget",
          "| Sides | set of (shCircle, shSquare, shTriangle) | `[shCircle, shTriangle]` | TGadget (own) |"},
         {"TGadget", "| Secret | integer | — | TGadget (own) |"},
+        // A reference is shown by the name a description gives it.
+        {"TGadget", "| Part | name of a TPart | `Part1` | TGadget (own) |"},
+        {"TGadget", "| Other | name of a TComponent | `nil` | TGadget (own) |"},
         {"TGadget", "| Inner | object TInner |  | TGadget (own) |"},
         {"TGadget", "| Inner.Gap | integer | `4` | TGadget (own) |"},
-        {"TGadget", "| OnClick | `nil` | TGadget (own) |"},
-        {"TGadget", "| Inner.OnChange | `nil` | TGadget (own) |"},
+        // An event says what its handler takes, named.
+        {"TGadget", "| OnClick | `(TObject* Sender)` | `nil` | TGadget (own) |"},
+        {"TGadget", "| OnChanging | `(TObject* Sender, bool& AllowChange)` | `nil` | TGadget (own) |"},
+        {"TGadget", "| Inner.OnChange | `(TObject* Sender)` | `nil` | TGadget (own) |"},
         {"TBigGadget", "| Count | integer | `99` | TBigGadget (own) |"},
         {"TBigGadget", "| Active | boolean | `True` | TGadget |"},
         {"TBigGadget", "| Inner.Gap | integer | `4` | TGadget |"},
@@ -204,7 +233,8 @@ TEST(ClassReference, PrintsEachKindOfMemberAndDefault) {
         {"TTestForm", "| LCLVersion | string | `''` | TForm |"},
         {"TTestForm", "| Width | integer | `320` | TControl |"},
         {"TTestForm", "| Gadget1 | TGadget | TTestForm (own) |"},
-        {"TTestForm", "| GadgetClick | TTestForm (own) |"},
+        {"TTestForm", "| GadgetClick | `(TObject*)` | TTestForm (own) |"},
+        {"TTestForm", "| GadgetChanging | `(TObject*, bool&)` | TTestForm (own) |"},
     };
     const auto sections = Sections(FullReference());
     for (const LineCase& c : cases) {
@@ -226,8 +256,9 @@ TEST(ClassReference, ListsOwnMembersFirstAndEachNameOnce) {
     // A nested object's members follow it; the redeclared Count comes first, once.
     EXPECT_THAT(RowNames(sections.at("TBigGadget"), "### Properties"),
                 ElementsAre("Count", "Active", "Title", "Lines", "NoLines", "Shape", "Sides", "Secret",
-                            "Inner", "Inner.Gap"));
-    EXPECT_THAT(RowNames(sections.at("TBigGadget"), "### Events"), ElementsAre("OnClick", "Inner.OnChange"));
+                            "Part", "Other", "Inner", "Inner.Gap"));
+    EXPECT_THAT(RowNames(sections.at("TBigGadget"), "### Events"),
+                ElementsAre("OnClick", "OnChanging", "Inner.OnChange"));
     EXPECT_THAT(sections.at("TBigGadget"), Not(Contains("| Count | integer | `75` | TGadget |")));
 }
 
@@ -241,9 +272,9 @@ TEST(ClassReference, ClassNotMadeByNameShowsNoDefaults) {
                                             "|---|---|---|",
                                             "| Size | integer | TSketch (own) |",
                                             "### Events",
-                                            "| Event | Declared in |",
-                                            "|---|---|",
-                                            "| OnDraw | TSketch (own) |",
+                                            "| Event | Handler takes | Declared in |",
+                                            "|---|---|---|",
+                                            "| OnDraw | `(TObject* Sender)` | TSketch (own) |",
                                         }));
 }
 

@@ -17,7 +17,7 @@ if(LIBRARY_out MATCHES "TForm1")
 endif()
 foreach(line "\n## TForm1\n\nTForm1 ← TForm ← TControl ← TComponent ← TPersistent ← TObject\n"
              "\n| Radiogroup1 | TRadioGroup | TForm1 (own) |\n"
-             "\n| Button1Click | TForm1 (own) |\n")
+             "\n| Button1Click | `(TObject*)` | TForm1 (own) |\n")
   string(FIND "${tail}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the program's own classes lack \"${line}\":\n${tail}")

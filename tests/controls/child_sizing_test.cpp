@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls/child_sizing.h"
@@ -47,8 +48,7 @@ GridLayout TwoPerRow() {
     return sizing;
 }
 
-// Twenty choices in one column grow alike to 20 pixels each: more than the
-// layout keeps room for without the heap.
+// Twenty choices in one column grow alike to 20 pixels each.
 GridCase TwentyRows() {
     GridCase c{"TwentyRows",
                "twenty rows fill the client area alike",
@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{20, 10}, {20, 10}, {20, 10}},
                  {{6, 0, 50, 20}, {60, 0, 50, 20}, {6, 20, 50, 20}}},
         TwentyRows(),
-        GridCase{"NoLayout", "no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}));
+        GridCase{"NoLayout", "no layout places nothing", GridLayout{}, {0, 0, 100, 100}, {{10, 10}}, {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -108,4 +108,39 @@ TEST_F(LabelTest, NeverTakesTheFocusAndShowsDisabled) {
     EXPECT_FALSE(Native(label).TakesInput()) << "a label in a disabled form shows enabled";
 }
 
+// Label1 comes before Button2, which it names; the check knows the names.
+TEST_F(LabelTest, FocusControlNamesAControlOfTheDescriptionUntilItIsGone) {
+    TLabel& label = Read("    FocusControl = Button2\n  end\n  object Button2: TButton\n");
+    auto* target = static_cast<TButton*>(form_->FindComponent("Button2"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(label.FocusControl(), target);
+
+    // Gone: forgotten; the label going first leaves the button nothing to tell.
+    form_->RemoveComponent(*target).reset();
+    EXPECT_EQ(label.FocusControl(), nullptr);
+    auto* button1 = static_cast<TButton*>(form_->FindComponent("Button1"));
+    label.SetFocusControl(button1);
+    form_->RemoveComponent(label).reset();
+    form_->RemoveComponent(*button1).reset();
+}
+
+TEST_F(LabelTest, AFocusControlThatIsNotThereIsAnErrorAtItsPlace) {
+    TClassRegistry classes;
+    classes.Register({&TLabel::StaticClass(), &TButton::StaticClass()});
+    form_ = std::make_unique<TForm>();
+    try {
+        ReadComponent(ParseFormText("object Form1: TForm\n"
+                                    "  object Label1: TLabel\n    FocusControl = Buton1\n  end\n"
+                                    "  object Button1: TButton\n  end\n"
+                                    "end\n",
+                                    "label.form"),
+                      *form_, classes, "label.form");
+        FAIL() << "accepted";
+    } catch (const EPropertyError& error) {
+        EXPECT_EQ(error.Message(),
+                  "label.form:3:5: error: the description has no component named Buton1; did you mean "
+                  "Button1? (in Form1.Label1, property FocusControl)");
+    }
+}
+
 }  // namespace

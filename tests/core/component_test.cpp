@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/class_info.h"
@@ -59,6 +61,73 @@ TEST(Ownership, NamesAreUniqueAmongAnOwnersComponents) {
     EXPECT_EQ(second.Name(), "Button2");
 }
 
+// Points at a component it does not own, and logs each one it is told is going.
+class TPointer : public TLogged {
+public:
+    TPointer(std::vector<std::string>& log, std::string name) : TLogged(log, std::move(name)), log_(log) {}
+    void Point(TComponent* target) {
+        if (target_) target_->RemoveFreeNotification(*this);
+        target_ = target;
+        if (target) target->FreeNotification(*this);
+    }
+    TComponent* Target() const { return target_; }
+    std::vector<std::string> Told;
+
+protected:
+    void FreeNotified(TComponent& component) override {
+        Told.push_back(component.Name());
+        log_.push_back(Name() + " told of " + component.Name());
+        if (&component == target_) target_ = nullptr;
+    }
+
+private:
+    std::vector<std::string>& log_;
+    TComponent* target_ = nullptr;
+};
+
+TEST(FreeNotification, EachOfTheTwoIsToldOnceWhenTheOtherGoes) {
+    std::vector<std::string> log;
+    TLogged root(log, "root");
+    auto& a = TComponent::Create<TPointer>(root, log, "a");
+    auto& b = TComponent::Create<TPointer>(root, log, "b");
+    auto& c = TComponent::Create<TPointer>(root, log, "c");
+    a.Point(&c);
+    a.Point(&c);  // asked again: still told once
+    c.FreeNotification(a);
+    b.Point(&c);
+    root.RemoveComponent(c).reset();
+    EXPECT_EQ(a.Target(), nullptr);
+    EXPECT_EQ(b.Target(), nullptr);
+    EXPECT_EQ(a.Told, std::vector<std::string>{"c"});
+
+    // The one that asked going first tells the other, which holds nothing of it then.
+    auto& d = TComponent::Create<TPointer>(root, log, "d");
+    a.Point(&d);
+    root.RemoveComponent(a).reset();
+    EXPECT_EQ(d.Told, std::vector<std::string>{"a"});
+
+    // Ended both ways: neither is told.
+    b.Point(&d);
+    b.Point(nullptr);
+    d.FreeNotification(d);  // itself: nothing to tell
+    root.RemoveComponent(d).reset();
+    EXPECT_EQ(b.Told, std::vector<std::string>{"c"});
+}
+
+// An owner going frees its components in reverse order: the one left is
+// told, while it is still there.
+TEST(FreeNotification, HoldsAsAnOwnerFreesWhatItOwns) {
+    std::vector<std::string> log;
+    {
+        TLogged root(log, "root");
+        auto& first = TComponent::Create<TPointer>(root, log, "first");
+        auto& second = TComponent::Create<TPointer>(root, log, "second");
+        first.Point(&second);
+        second.Point(&first);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "second", "first told of second", "first"}));
+}
+
 class TBase : public Published<TBase, TComponent> {
 public:
     TComponent* Shared = nullptr;
@@ -96,8 +165,30 @@ TEST(ClassInfo, LookupsSearchTheBasesWithoutRegardToCase) {
 
     const MethodInfo* handler = cls.FindMethod("handler");
     ASSERT_NE(handler, nullptr);
-    handler->Bind(object)(nullptr);
+    handler->Bind(object).As<TNotifyEvent>()(nullptr);
     EXPECT_EQ(object.Calls, 1);
+    EXPECT_THROW((handler->Bind(object).As<std::function<void(TObject*, bool&)>>()), EInvalidCast);
+}
+
+enum class TMouseButton { mbLeft, mbRight };
+}  // namespace
+
+template <>
+inline constexpr std::string_view cl::ParameterTypeName<TMouseButton> = "TMouseButton";
+
+namespace {
+
+// A signature is one per C++ type of handler, and says its parameters as
+// a method declares them.
+TEST(EventSignature, IsOnePerHandlerTypeAndNamesItsParameters) {
+    const EventSignature& notify = EventSignature::Of<TObject*>();
+    EXPECT_EQ(&notify, &EventSignature::Of<TObject*>());
+    EXPECT_NE(&notify, (&EventSignature::Of<TObject*, bool&>()));
+    EXPECT_EQ(SignatureText(notify), "(TObject*)");
+    constexpr std::array<std::string_view, 4> names = {"Sender", "Button", "Text", "Count"};
+    const EventSignature& mouse = EventSignature::Of<TComponent*, TMouseButton, const std::string&, int&>();
+    EXPECT_EQ(SignatureText(mouse, names),
+              "(TComponent* Sender, TMouseButton Button, const std::string& Text, int& Count)");
 }
 
 TEST(ClassRegistry, FindsRegisteredClassesByName) {

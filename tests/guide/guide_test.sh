@@ -30,6 +30,9 @@
 #                            program must end with status 0 once the window is closed
 #   <!-- steps: SYSTEMS; fails -->
 #                            one command that must fail
+#   <!-- steps: SYSTEMS; nodisplay -->
+#                            commands that must succeed where there is no display:
+#                            they run with DISPLAY and WAYLAND_DISPLAY unset
 #   <!-- output -->          after a steps block of one command: what it prints,
 #                            standard output and error together, exactly
 # Every ```sh block must be marked, so that no command the guide shows goes
@@ -124,8 +127,8 @@ end_block() {
             shown_files+=("$path") ;;
         steps)
             [[ $language == sh ]] || fail "$start" "a steps block is a \`\`\`sh block"
-            [[ $arg =~ ^(native|windows)( (native|windows))?(\; *(library|window|fails))?$ ]] ||
-                fail "$mark_line" "steps for what? \"$arg\" is not SYSTEMS[; library|window|fails]" ;;
+            [[ $arg =~ ^(native|windows)( (native|windows))?(\; *(library|window|fails|nodisplay))?$ ]] ||
+                fail "$mark_line" "steps for what? \"$arg\" is not SYSTEMS[; library|window|fails|nodisplay]" ;;
         output)
             [[ -n $arg ]] && fail "$mark_line" "an output mark takes nothing"
             local last=$((${#kinds[@]} - 1))
@@ -235,6 +238,12 @@ title=""
             ((${#commands[@]} == 1)) || fail "$line" "this block is one command, which the test runs on its own"
             command=$(substitute "${commands[0]#*$'\t'}")
         fi
+        if [[ $how == nodisplay ]]; then
+            for ((i = 0; i < ${#commands[@]}; i++)); do
+                commands[i]="${commands[i]%%$'\t'*}"$'\t'"(unset DISPLAY WAYLAND_DISPLAY; ${commands[i]#*$'\t'})"
+            done
+            [[ -z $output ]] || command="(unset DISPLAY WAYLAND_DISPLAY; $command)"
+        fi
         if [[ $how == fails && -z $output ]]; then
             fail "$line" "a command that fails is followed by its output, which the test compares"
         fi
@@ -253,9 +262,11 @@ title=""
                 [[ -n $title ]] || fail "$line" "no description with a caption is shown before the program runs"
                 printf 'guide_window %s %q %q\n' "$line" "$command" "$title"
                 windows=$((windows + 1)) ;;
-            fails | "")
+            fails | nodisplay | "")
                 if [[ -n $output ]]; then
-                    printf 'guide_expect %s %q %q %s\n' "$line" "$command" "$output" "${how:-succeeds}"
+                    outcome=succeeds
+                    [[ $how == fails ]] && outcome=fails
+                    printf 'guide_expect %s %q %q %s\n' "$line" "$command" "$output" "$outcome"
                     expects=$((expects + 1))
                 else
                     for entry in "${commands[@]}"; do

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,16 +27,24 @@ std::string ProgramPath(const char* variable) {
     return value;
 }
 
-Process::Process(const std::string& path) {
+int SpawnRetryingSystemFailure(const std::function<int()>& spawn, std::string_view what) {
+    const int error = spawn();
+    if (error != EAGAIN && error != ENOMEM) return error;
+    std::fprintf(stderr, "note: the system could not start %.*s (%s); trying once more\n",
+                 static_cast<int>(what.size()), what.data(), std::strerror(error));
+    return spawn();
+}
+
+Process::Process(const std::string& path, const std::string& standardError) {
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    int error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
-    // The system short of processes or memory is tried once more, and said;
-    // a second failure, or the program's own, fails the caller.
-    if (error == EAGAIN || error == ENOMEM) {
-        std::fprintf(stderr, "note: the system could not start %s (%s); trying once more\n", path.c_str(),
-                     std::strerror(error));
-        error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!standardError.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = SpawnRetryingSystemFailure(
+        [&] { return posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ); }, path);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("cannot start " + path + " (" + std::strerror(error) + ")");
 }
 

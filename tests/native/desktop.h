@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,18 @@ using wait_until::WaitUntil;
 // The executable named by an environment variable.
 std::string ProgramPath(const char* variable);
 
+// Calls `spawn`, a call of posix_spawn that returns its error, and once
+// more if the system was short of what a new process needs, processes or
+// memory, saying so on stderr. A program that does not start the second
+// time either, or fails for a reason of its own, is still a failure: the
+// error of the last call, 0 once started.
+int SpawnRetryingSystemFailure(const std::function<int()>& spawn, std::string_view what);
+
 // A started program; it is killed if it still runs when this goes away.
 class Process {
 public:
-    explicit Process(const std::string& path);
+    // With `standardError`, what the program writes there goes to that file.
+    explicit Process(const std::string& path, const std::string& standardError = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

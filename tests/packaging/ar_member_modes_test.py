@@ -37,6 +37,8 @@ undamaged = {
 damaged = {
     "not an archive": (b"PK\3\4" + expected[4:], "offset 0: not an ar archive"),
     "header cut short": (expected[:8 + 30], "offset 8: a member's header is cut short"),
+    # The second member's header, after the magic, the first header and its 4 bytes.
+    "header end damaged": (expected[:72 + 58] + b"\n\n" + expected[72 + 60:], "offset 72: a member's header"),
     "size not a number": (expected[:8 + 48] + b"12x45     " + expected[8 + 58:], "offset 56: the member's size"),
     "member past the end": (expected[:-3], "offset 136: the member runs 3 bytes past the end"),
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package of a build tree, made by CPack as a user gets it.
+# The Debian package of a program, made by CPack in the program's build
+# folder (where its CPackConfig.cmake is) as a user gets it.
 #
 #   deb_test.sh contents BUILD_DIR
 #       its fields and files: Depends computed from the linked libraries, the
@@ -60,7 +61,7 @@ if [[ "$mode" == contents ]]; then
     exit
 fi
 
-[[ "$mode" == install ]] || { echo "usage: $0 contents|install BUILD_DIR [SESSION TESTS]" >&2; exit 2; }
+[[ "$mode" == install ]] || { echo "usage: $0 contents|install PROGRAM_BUILD_DIR [SESSION TESTS]" >&2; exit 2; }
 session="$3" tests="$4"
 if [[ "$(id -u)" != 0 ]]; then
     echo "deb: skipped: installing a package on this machine needs root"

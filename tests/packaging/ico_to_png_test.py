@@ -54,7 +54,8 @@ damaged = {
     "image data past the end": (good[:-10], "past the end of the file"),
     "24-bit bitmap": (icon((2, 2, bitmap(2, 2, bits=24))), "24-bit bitmap"),
     "bitmap of another size": (icon((4, 4, bitmap(2, 2))), "the bitmap is 2x2"),
-    "pixels cut off": (icon((2, 2, bitmap(2, 2)[:44])), "pixels are cut off"),
+    "pixels cut in the first row": (icon((2, 2, bitmap(2, 2)[:44])), "pixels are cut off (4 of 16 bytes)"),
+    "pixels cut in the last row": (icon((2, 2, bitmap(2, 2)[:55])), "pixels are cut off (15 of 16 bytes)"),
     "PNG of another size": (icon((32, 32, png(16, 16))), "PNG image is 16x16"),
     "two images of one size": (icon((2, 2, bitmap(2, 2)), (2, 2, bitmap(2, 2))), "two images of one size"),
 }

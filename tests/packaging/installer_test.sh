@@ -10,7 +10,8 @@
 #    them: what the same sessions change without any install is Wine's doing.
 # And the plain .zip holds the executable alone, identical to the build's.
 #
-# Usage: installer_test.sh BUILD_DIR ACT
+# Usage: installer_test.sh PROGRAM_BUILD_DIR ACT
+#   PROGRAM_BUILD_DIR  the program's build folder, with its CPackConfig.cmake and radiogroup.exe
 #   ACT  the black-box hand (blackbox_act.exe), which starts the program and closes it
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -32,7 +33,7 @@ cpack --config "$build/CPackConfig.cmake" -G "NSIS;ZIP" -B "$work/packages" >"$w
 installer="$(find "$work/packages" -maxdepth 1 -name '*.exe')"
 zip="$(find "$work/packages" -maxdepth 1 -name '*.zip')"
 [[ -n "$installer" && -n "$zip" ]] || { echo "installer: cpack made no installer or zip" >&2; cat "$work/cpack.log" >&2; exit 1; }
-program="$build/src/radiogroup.exe"
+program="$build/radiogroup.exe"
 echo "installer: $(basename "$installer") $(stat -c %s "$installer") bytes," \
     "$(basename "$zip") $(stat -c %s "$zip") bytes"
 

@@ -36,36 +36,31 @@ namespace fs = std::filesystem;
 
 const std::string ProgramDescription = FileText(fs::path(CL_SOURCE_DIR) / "src" / "unit1.form");
 
+// A form class whose own code, not only its handlers, uses a field.
+class TLoadedForm : public Published<TLoadedForm, TForm> {
+public:
+    TRadioGroup* Group = nullptr;
+    static ClassTable Table() {
+        return {.Name = "TLoadedForm", .Fields = {Field("Group", &TLoadedForm::Group)}};
+    }
+    void Loaded() override {
+        TForm::Loaded();
+        Group->SetItemIndex(0);
+    }
+};
+
 // A folder of its own with a copy of the program's description, and the
 // headless widget set in place.
-class Folder {
+class Folder : public preview_edits::TestFolder {
 public:
-    Folder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("cl-preview-") + test->name() + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path_);
-        WriteFile(File(), ProgramDescription);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    fs::path Path() const { return path_; }
-    fs::path File() const { return path_ / "unit1.form"; }
-
-private:
-    fs::path path_;
+    Folder() : TestFolder("cl-preview-", ProgramDescription) {}
 };
 
 class FormPreviewTest : public ::testing::Test {
 protected:
     FormPreviewTest() {
         RegisterLibraryClasses(classes_);
-        classes_.Register(TForm1::StaticClass());
+        classes_.Register({&TForm1::StaticClass(), &TLoadedForm::StaticClass()});
         auto set = std::make_unique<headless::HeadlessWidgetSet>();
         widgets_ = set.get();
         SetWidgetSet(std::move(set));
@@ -145,6 +140,29 @@ TEST_F(FormPreviewTest, RunHandlersRefusesADescriptionThatLeavesAFieldNull) {
     EXPECT_NE(preview_->Form()->FindComponent("Group7"), nullptr);
 }
 
+// Stand-ins keep the handlers from a null field, but not the class's own
+// Loaded: a description without the field's object shows as a plain form.
+TEST_F(FormPreviewTest, AFormWhoseOwnCodeWouldReachANullFieldShowsWithoutThatCode) {
+    const std::string withGroup =
+        "object Form1: TLoadedForm\n"
+        "  object Group: TRadioGroup\n"
+        "    Items.Strings = ('Blue' 'Red')\n"
+        "  end\n"
+        "end\n";
+    WriteFile(folder_.File(), Replaced(withGroup, "object Group:", "object Group7:"));
+    FormPreview& preview = Open();
+    EXPECT_TRUE(preview.Error().empty()) << preview.Error();
+    ASSERT_NE(preview.Form(), nullptr);
+    EXPECT_EQ(preview.Form()->ClassInfo().Name(), "TForm");
+    EXPECT_NE(preview.Form()->FindComponent("Group7"), nullptr);
+    EXPECT_THAT(messages_.str(),
+                HasSubstr("the code of TLoadedForm is left out: no object fills its field Group"));
+    // With the object there, the class's own code runs.
+    Save(withGroup);
+    EXPECT_EQ(preview.Form()->ClassInfo().Name(), "TLoadedForm");
+    EXPECT_EQ(static_cast<TLoadedForm*>(preview.Form())->Group->ItemIndex(), 0);
+}
+
 TEST_F(FormPreviewTest, SavesAreFollowedAndAWrongTextKeepsTheWindow) {
     FormPreview& preview = Open();
     Save(Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Renamed'"));
@@ -183,9 +201,11 @@ TEST_F(FormPreviewTest, SavesAreFollowedAndAWrongTextKeepsTheWindow) {
 
 // What the user changed stays; what the description changes is followed.
 TEST_F(FormPreviewTest, TheNewWindowKeepsWhatTheUserChangedAndTheDescriptionDidNot) {
-    const std::string withBox = Replaced(ProgramDescription, "  object Button2: TButton",
-                                         "  object CheckBox1: TCheckBox\n    Left = 250\n    Top = 40\n"
-                                         "    Caption = 'Box'\n  end\n  object Button2: TButton");
+    // Handlers on the group and the box tell whether keeping their state raises an event.
+    const std::string withBox = preview_edits::WithGroupHandler(
+        Replaced(ProgramDescription, "  object Button2: TButton",
+                 "  object CheckBox1: TCheckBox\n    Left = 250\n    Top = 40\n"
+                 "    Caption = 'Box'\n    OnClick = BoxClick\n  end\n  object Button2: TButton"));
     WriteFile(folder_.File(), withBox);
     FormPreview& preview = Open();
     preview.Form()->SetBounds({500, 300, 320, 240});  // the user moved it
@@ -195,15 +215,19 @@ TEST_F(FormPreviewTest, TheNewWindowKeepsWhatTheUserChangedAndTheDescriptionDidN
         return dynamic_cast<TCheckBox&>(*preview.Form()->FindComponent("CheckBox1")).Checked();
     };
     ASSERT_TRUE(box());
+    ASSERT_EQ(messages_.str(), "GroupClick\nBoxClick\n");
 
-    Save(Replaced(withBox, "Caption = 'Form1'", "Caption = 'Kept'"));
-    EXPECT_EQ(preview.Form()->BoundsRect(), (Rect{500, 300, 320, 240}));
+    // The description's new size is followed where the user left the window.
+    const std::string resized = preview_edits::WithClientSize(withBox, 400, 180);
+    Save(resized);
+    EXPECT_EQ(preview.Form()->BoundsRect(), (Rect{500, 300, 400, 180}));
     EXPECT_EQ(Group().ItemIndex(), 1);
     EXPECT_TRUE(Shown("Red").Checked());
     EXPECT_TRUE(box());
+    EXPECT_EQ(messages_.str(), "GroupClick\nBoxClick\n") << "keeping the state raised an event";
 
     // The description moves the window and chooses Blue: both are followed.
-    const std::string moved = Replaced(Replaced(withBox, "Left = 350", "Left = 40"), "    TabOrder = 1",
+    const std::string moved = Replaced(Replaced(resized, "Left = 350", "Left = 40"), "    TabOrder = 1",
                                        "    ItemIndex = 0\n    TabOrder = 1");
     Save(moved);
     EXPECT_EQ(preview.Form()->Left(), 40);
@@ -215,6 +239,44 @@ TEST_F(FormPreviewTest, TheNewWindowKeepsWhatTheUserChangedAndTheDescriptionDidN
     Shown("Red").Click();
     Save(Replaced(moved, "      'Red'\n", ""));
     EXPECT_EQ(Group().ItemIndex(), 0);
+}
+
+// The focus stays on the control of the same name; a radio group's choice,
+// which has none, is found again through its group.
+TEST_F(FormPreviewTest, TheFocusStaysWhereTheUserLeftIt) {
+    FormPreview& preview = Open();
+    Shown("Enabled=true").Click();
+    ASSERT_TRUE(Shown("Enabled=true").Focused());
+    Save(Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Once'"));
+    EXPECT_TRUE(Shown("Enabled=true").Focused());
+    EXPECT_EQ(preview.Form()->ActiveControl(), preview.Form()->FindComponent("Button2"));
+
+    Shown("Red").Click();
+    ASSERT_TRUE(Shown("Red").Focused());
+    Save(Replaced(ProgramDescription, "Caption = 'Form1'", "Caption = 'Twice'"));
+    EXPECT_TRUE(Shown("Red").Focused());
+    EXPECT_EQ(preview.Form()->ActiveControl(), &Group().Buttons(1));
+}
+
+// The preview reads a control's user state through the property it names,
+// so a control whose name is wrong would lose its state on every reload.
+TEST_F(FormPreviewTest, EachLibraryControlsUserStateIsAPropertyItReadsAndWrites) {
+    TClassRegistry library;
+    RegisterLibraryClasses(library);
+    struct Owner : TComponent {
+    } owner;
+    int withState = 0;
+    for (const TClassInfo* cls : library.Classes()) {
+        if (!cls->Create() || !cls->InheritsFrom(TControl::StaticClass())) continue;
+        auto& control = static_cast<TControl&>(cls->Create()(owner));
+        const std::string_view name = control.UserStateProperty();
+        if (name.empty()) continue;
+        ++withState;
+        const PropertyInfo* property = cls->FindProperty(name);
+        ASSERT_NE(property, nullptr) << cls->Name() << " has no property " << name;
+        EXPECT_TRUE(property->Read && property->Write) << cls->Name() << "." << name;
+    }
+    EXPECT_GT(withState, 0);
 }
 
 TEST_F(FormPreviewTest, AnUnchangedFileBuildsNothing) {
@@ -247,6 +309,37 @@ TEST_F(FormPreviewTest, AFirstReadThatFailsShowsTheErrorUntilTheTextReads) {
     EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Form1"));
     // The empty window was in no place of the description's.
     EXPECT_EQ(preview.Form()->Left(), 350);
+}
+
+// A file that goes for a moment, as some editors save, shows the error
+// until it is back; the same text then shows as it did.
+TEST_F(FormPreviewTest, AMissingFileShowsItsErrorUntilTheSameTextIsBack) {
+    FormPreview& preview = Open();
+    fs::remove(folder_.File());
+    preview.Reload();
+    EXPECT_THAT(preview.Error(), HasSubstr("cannot open for reading"));
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre(HasSubstr("cannot open for reading")));
+    Save(ProgramDescription);
+    EXPECT_EQ(preview.Error(), "");
+    EXPECT_THAT(TopLevelTexts(), ::testing::ElementsAre("Form1"));
+}
+
+// A form before its code: a plain TForm, with handlers that no class declares.
+TEST_F(FormPreviewTest, APlainFormShowsWithHandlersThatNoClassDeclares) {
+    const std::string plain = preview_edits::AsPlainForm(ProgramDescription);
+    WriteFile(folder_.File(), plain);
+    FormPreview& preview = Open();
+    EXPECT_EQ(preview.Error(), "");
+    EXPECT_EQ(&preview.Form()->ClassInfo(), &TForm::StaticClass());
+    Shown("Enabled=false").Click();
+    Shown("Red").Click();
+    EXPECT_EQ(messages_.str(), "Button1Click\nGroupClick\n");
+
+    // The program's handlers cannot run where its class is not.
+    preview_.reset();
+    Open(/*runHandlers=*/true);
+    EXPECT_THAT(preview_->Error(),
+                HasSubstr("unit1.form:16:5: error: class TForm has no published method \"Button1Click\""));
 }
 
 // ---- The watcher -------------------------------------------------------------

@@ -1,214 +1,140 @@
 // The preview command as it ships natively, seen through the accessibility
 // bus and driven with real X input, on a copy of the program's description
-// in a folder of its own.
+// in a folder of its own, case by case from the table the Wine suite reads
+// too.
 
 #include <fcntl.h>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop.h"
-#include "preview_edits.h"
+#include "preview_cases.h"
+#include "preview_scenario.h"
 
 extern char** environ;
 
 namespace native {
 namespace {
 
-using namespace preview_edits;
-using ::testing::HasSubstr;
+using namespace preview_cases;
 namespace fs = std::filesystem;
 
-// The preview started on a file, its standard error kept in a file beside.
+// The preview started with `arguments`, its standard output and error
+// going to files.
 class PreviewProcess {
 public:
-    PreviewProcess(const fs::path& file, const fs::path& errors, bool runHandlers) {
+    PreviewProcess(const std::vector<std::string>& arguments, const fs::path& output,
+                   const fs::path& errors) {
         const std::string program = ProgramPath("RADIOGROUP_PREVIEW_EXE");
         std::vector<std::string> args{program};
-        if (runHandlers) args.push_back("--run-handlers");
-        args.push_back(file.string());
+        args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        if (failed) throw std::runtime_error("cannot start " + program);
+        if (failed) throw std::runtime_error("cannot start " + program + " (" + std::strerror(failed) + ")");
     }
     ~PreviewProcess() {
+        if (ExitStatus()) return;
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     PreviewProcess(const PreviewProcess&) = delete;
     PreviewProcess& operator=(const PreviewProcess&) = delete;
+
     int Id() const { return pid_; }
+    // The exit status (128 + the signal, if one ended it), or nothing while it runs.
+    std::optional<int> ExitStatus() {
+        int raw = 0;
+        if (!status_ && waitpid(pid_, &raw, WNOHANG) == pid_)
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return status_;
+    }
 
 private:
     pid_t pid_ = -1;
+    std::optional<int> status_;
 };
 
 class NativePreview : public ::testing::Test {
-protected:
-    NativePreview() {
-        folder_ =
-            fs::temp_directory_path() / ("cl-native-preview-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        description_ = FileText(fs::path(CL_SOURCE_DIR) / "src" / FileName);
-        WriteFile(File(), description_);
-    }
-    ~NativePreview() override {
-        preview_.reset();
-        fs::remove_all(folder_);
+public:
+    void Start(const std::vector<std::string>& arguments) {
+        preview_ = std::make_unique<PreviewProcess>(arguments, folder_.OutputFile(), folder_.ErrorsFile());
     }
 
-    fs::path File() const { return folder_ / FileName; }
-    std::string Errors() const { return FileText(folder_ / "stderr.txt"); }
-
-    ::testing::AssertionResult Start(bool runHandlers = false) {
-        preview_ = std::make_unique<PreviewProcess>(File(), folder_ / "stderr.txt", runHandlers);
-        application_ = WaitForApplication(preview_->Id());
-        if (!application_) return ::testing::AssertionFailure() << "the preview did not appear on the bus";
-        return ShowsFrame(Caption);
-    }
-
-    // The window that `matches`, once there is one; the one found is kept in form_.
-    template <class Match>
-    ::testing::AssertionResult ShowsFrameWhere(Match matches, const std::string& what) {
-        const bool found = WaitUntil([&] {
+    std::vector<Accessible> Windows() {
+        if (!application_) application_ = FindApplication(preview_->Id());
+        std::vector<Accessible> frames;
+        if (application_)
             for (const Accessible& window : application_.Children())
-                if (window.Role() == ATSPI_ROLE_FRAME && matches(window)) {
-                    form_ = window;
-                    return true;
-                }
-            return false;
-        });
-        if (found) return ::testing::AssertionSuccess();
-        std::string shown;
-        for (const Accessible& window : application_.Children())
-            shown += " \"" + window.Name() + "\"";
-        return ::testing::AssertionFailure()
-               << "no window " << what << " appeared; shown:" << shown << "; stderr: " << Errors();
+                if (window.Role() == ATSPI_ROLE_FRAME) frames.push_back(window);
+        return frames;
     }
-    ::testing::AssertionResult ShowsFrame(const std::string& caption) {
-        return ShowsFrameWhere([&](const Accessible& window) { return window.Name() == caption; },
-                               "named \"" + caption + "\"");
+    std::string CaptionOf(const Accessible& window) const { return window.Name(); }
+    Accessible ControlIn(const Accessible& window, std::string_view caption) const {
+        return FindDescendant(window, caption);
     }
-    ::testing::AssertionResult ErrorsSay(const std::string& text) {
-        if (WaitUntil([&] { return Errors().find(text) != std::string::npos; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "stderr does not say \"" << text << "\": " << Errors();
+    bool IsChecked(const Accessible& control) const { return control.Has(ATSPI_STATE_CHECKED); }
+    bool IsEnabled(const Accessible& control) const { return control.Has(ATSPI_STATE_ENABLED); }
+    bool HasFocus(const Accessible&, const Accessible& control) const { return HoldsFocus(control); }
+    Placement PlaceOf(const Accessible& window) const {
+        const ScreenRect frame = window.Extents();
+        return {frame.Left, frame.Top, frame.Width, frame.Height};
     }
-    Accessible Control(const std::string& caption) const { return FindDescendant(form_, caption); }
+    void Keep(const Accessible& window) { form_ = window; }
 
-    // Saves by writing another file and renaming it over the description.
-    void SaveByRename(const std::string& text) {
-        WriteFile(folder_ / "unit1.form.new", text);
-        fs::rename(folder_ / "unit1.form.new", File());
+    void Click(std::string_view caption) { desktop_.Click(ControlIn(form_, caption)); }
+    void Move(Point to) {
+        const ScreenRect frame = form_.Extents();
+        desktop_.MoveResize(XWindow(), to.Left, to.Top, frame.Width, frame.Height);
+    }
+    void Close() { desktop_.RequestClose(XWindow()); }
+    std::optional<int> ExitStatus() { return preview_ ? preview_->ExitStatus() : std::nullopt; }
+
+protected:
+    NativePreview()
+        : folder_(fs::temp_directory_path(), "cl-native-preview-" + std::to_string(getpid()),
+                  preview_edits::FileText(fs::path(CL_SOURCE_DIR) / "src" / preview_edits::FileName)) {}
+
+    // The X window of the one kept, found by its title.
+    Window XWindow() {
+        const Window window = desktop_.FindWindow(preview_->Id(), form_.Name());
+        if (!window) throw std::runtime_error("no X window titled " + form_.Name());
+        return window;
     }
 
-    fs::path folder_;
-    std::string description_;
+    PreviewFolder folder_;
     Desktop desktop_;
     std::unique_ptr<PreviewProcess> preview_;
     Accessible application_, form_;
 };
 
-TEST_F(NativePreview, ShowsTheFormAndFollowsItsFile) {
-    ASSERT_TRUE(Start());
-    for (const char* caption : {"Enabled=false", "Enabled=true", "Radiogroup1", "Blue", "Red"})
-        EXPECT_TRUE(Control(caption)) << caption;
+class NativePreviewCase : public NativePreview, public ::testing::WithParamInterface<Case> {};
+TEST_P(NativePreviewCase, ShowsWhatEachStepLeadsTo) { PlayCase(*this, folder_, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, NativePreviewCase, ::testing::ValuesIn(Cases), CaseName);
 
-    const std::string renamed = WithCaption(description_, NewCaption);
-    WriteFile(File(), renamed);
-    ASSERT_TRUE(ShowsFrame(NewCaption));
-
-    const std::string threeButtons = WithThirdButton(renamed);
-    WriteFile(File(), threeButtons);
-    ASSERT_TRUE(ShowsFrameWhere(
-        [&](const Accessible& window) {
-            return window.Name() == NewCaption && FindDescendant(window, ThirdButton, ATSPI_ROLE_PUSH_BUTTON);
-        },
-        "with a third button"));
-
-    // A syntax error: the window stays, with the error in its caption.
-    WriteFile(File(), WithSyntaxError(threeButtons));
-    const std::string place = File().string() + ErrorPlace;
-    ASSERT_TRUE(ShowsFrameWhere(
-        [&](const Accessible& window) { return window.Name().find(place) != std::string::npos; },
-        "with the error at " + place));
-    EXPECT_THAT(form_.Name(), ::testing::StartsWith(NewCaption));
-    EXPECT_TRUE(ErrorsSay(place));
-    for (const char* caption : {"Enabled=false", "Radiogroup1", ThirdButton})
-        EXPECT_TRUE(Control(caption)) << caption << " stays";
-
-    WriteFile(File(), threeButtons);
-    ASSERT_TRUE(ShowsFrame(NewCaption));
-    EXPECT_TRUE(Control(ThirdButton));
-
-    SaveByRename(WithCaption(threeButtons, RenamedCaption));
-    ASSERT_TRUE(ShowsFrame(RenamedCaption));
-}
-
-TEST_F(NativePreview, SeveralWritesInARowEndWithTheLastText) {
-    ASSERT_TRUE(Start());
-    for (int i = 1; i <= 5; ++i)
-        WriteFile(File(), WithCaption(description_, "Write " + std::to_string(i)));
-    fs::remove(File());
-    WriteFile(File(), WithCaption(description_, "Recreated"));
-    ASSERT_TRUE(ShowsFrame("Recreated"));
-}
-
-TEST_F(NativePreview, TheNewWindowStandsWhereTheUserLeftTheOldWithItsChoice) {
-    ASSERT_TRUE(Start());
-    const Window window = desktop_.FindWindow(preview_->Id(), Caption);
-    ASSERT_NE(window, 0u);
-    desktop_.MoveResize(window, 420, 260, 320, 240);
-    ASSERT_TRUE(WaitUntil([&] { return form_.Extents().Left == 420 && form_.Extents().Top == 260; }));
-    desktop_.Click(Control("Red"));
-    ASSERT_TRUE(WaitUntil([&] { return Control("Red").Has(ATSPI_STATE_CHECKED); }));
-
-    WriteFile(File(), WithCaption(description_, NewCaption));
-    ASSERT_TRUE(ShowsFrame(NewCaption));
-    EXPECT_EQ(form_.Extents().Left, 420);
-    EXPECT_EQ(form_.Extents().Top, 260);
-    EXPECT_TRUE(Control("Red").Has(ATSPI_STATE_CHECKED));
-    EXPECT_FALSE(Control("Blue").Has(ATSPI_STATE_CHECKED));
-}
-
-TEST_F(NativePreview, AClickPrintsTheHandlerAndRunsNothing) {
-    ASSERT_TRUE(Start());
-    desktop_.Click(Control("Enabled=false"));
-    ASSERT_TRUE(ErrorsSay("Button1Click\n"));
-    // The click has been handled: had the handler run, the group would be off.
-    EXPECT_TRUE(Control("Radiogroup1").Has(ATSPI_STATE_ENABLED));
-    EXPECT_TRUE(Control("Blue").Has(ATSPI_STATE_ENABLED));
-    // The library's own behaviour works: a choice is made.
-    desktop_.Click(Control("Red"));
-    EXPECT_TRUE(WaitUntil([&] { return Control("Red").Has(ATSPI_STATE_CHECKED); }));
-}
-
-TEST_F(NativePreview, RunHandlersRunsTheProgramsHandlers) {
-    ASSERT_TRUE(Start(/*runHandlers=*/true));
-    desktop_.Click(Control("Enabled=false"));
-    EXPECT_TRUE(WaitUntil([&] { return !Control("Blue").Has(ATSPI_STATE_ENABLED); }))
-        << "the group was not disabled";
-    EXPECT_FALSE(Control("Radiogroup1").Has(ATSPI_STATE_ENABLED));
-    EXPECT_EQ(Errors().find("Button1Click"), std::string::npos);
-}
+class NativePreviewCommandLine : public NativePreview, public ::testing::WithParamInterface<CommandLine> {};
+TEST_P(NativePreviewCommandLine, EndsWithItsStatusAndSaysWhy) { PlayCommandLine(*this, folder_, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Table, NativePreviewCommandLine, ::testing::ValuesIn(CommandLines), CaseName);
 
 }  // namespace
 }  // namespace native

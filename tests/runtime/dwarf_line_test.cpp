@@ -1,4 +1,4 @@
-#include "runtime/dwarf_line.h"
+#include "debug_info/dwarf_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-#include "runtime/pe_file.h"
+#include "debug_info/pe_file.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "debug_info/pe_debug_info.h"
 #include "line_program_builder.h"
 #include "pe_image_builder.h"
-#include "runtime/pe_debug_info.h"
 
 namespace cl::test {
 namespace {
@@ -41,6 +43,7 @@ PeImageBuilder SampleImage() {
 }
 
 struct ImageVariant {
+    const char* Name;
     bool Pe32Plus;
     std::uint64_t ImageBase;
 };
@@ -68,7 +71,9 @@ TEST_P(PeFileHeaders, ReadsBaseAndSectionsWithLongNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PeFileHeaders,
-                         testing::Values(ImageVariant{true, 0x140000000}, ImageVariant{false, 0x400000}));
+                         testing::Values(ImageVariant{"Pe32Plus", true, 0x140000000},
+                                         ImageVariant{"Pe32", false, 0x400000}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PeFile, ListsDefinedFunctionSymbolsByAddress) {
     const auto file = SampleImage().Build();

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "debug_info/pe_file.h"
 #include "line_program_builder.h"
-#include "runtime/pe_file.h"
 
 namespace cl::test {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/test_process_services.h"
+#include "testing/test_process_services.h"
 
 namespace {
 

@@ -403,7 +403,7 @@ std::vector<DamagedCase> DamagedCases() {
     Bytes valid = OneProperty(Bytes() << 9);
     std::vector<DamagedCase> cases = {
         {"Empty", Bytes(), 0, "signature"},
-        {"ShortSignature", Bytes() << "TPF", 0, "the signature needs 4 bytes, 3 remain"},
+        {"ShortSignature", Bytes() << "TPF", 0, "truncated stream: the signature needs 4 bytes, 3 remain"},
         {"BadSignature", Bytes() << "TPF1" << 2 << "TX" << 0 << 0 << 0, 0, "bad signature"},
         {"OnlySignature", Header(), 4, "a class name needs 1 byte, 0 remain"},
         {"ClassNamePastEnd", Header() << 5 << "TX", 4, "runs past the end"},
@@ -475,6 +475,9 @@ std::vector<DamagedCase> DamagedCases() {
          "length 4 of a string value runs past the end"},
         {"LongStringPastEnd", Property(Bytes() << 12 << 0xFF << 0xFF << 0xFF << 0x7F << "a") << 0 << 0,
          ValueOffset + 1, "runs past the end"},
+        // A length with the top bit set is a length, not a negative number.
+        {"LongStringOf2GB", Property(Bytes() << 12 << 0 << 0 << 0 << 0x80 << "a") << 0 << 0, ValueOffset + 1,
+         "length 2147483648 of a long string value runs past the end"},
         {"LongStringLengthTruncated", Property(Bytes() << 12 << 0xFF << 0xFF), ValueOffset + 1,
          "long string"},
         {"Utf8StringPastEnd", Property(Bytes() << 20 << 0xFF << 0xFF << 0xFF << 0xFF) << 0 << 0,
@@ -502,7 +505,9 @@ TEST_P(DamagedStreamTest, IsRejectedWithItsOffset) {
         FAIL() << "accepted";
     } catch (const EStreamError& error) {
         EXPECT_THAT(error.Message(), HasSubstr(c.What));
-        EXPECT_THAT(error.Message(), HasSubstr("at byte offset " + std::to_string(c.Offset) + ")"));
+        ASSERT_TRUE(error.Place()) << error.Message();
+        EXPECT_EQ(error.Place()->Offset, c.Offset);
+        EXPECT_EQ(error.Place()->Line, 0u) << "a stream has no lines";
     }
 }
 
@@ -527,6 +532,8 @@ TEST(DamagedStream, NamesObjectPathAndProperty) {
                   "unsupported value tag 21 (unicode string) (in Form1.Radiogroup1, property Items.Strings, "
                   "at byte offset " +
                       std::to_string(tag) + ")");
+        EXPECT_EQ(error.Place(),
+                  (ErrorPlace{.Path = "Form1.Radiogroup1", .Property = "Items.Strings", .Offset = tag}));
     }
 }
 
@@ -534,20 +541,6 @@ TEST(DamagedStream, EveryTruncationIsRejected) {
     std::vector<std::byte> stream = CompileUnit1();
     for (std::size_t size = 0; size < stream.size(); ++size)
         EXPECT_THROW(ReadFormStream(std::span(stream).first(size)), EStreamError) << size;
-}
-
-// The byte offset that ends a stream error's message, "... at byte offset N)";
-// nullopt when the message gives none.
-std::optional<std::size_t> ReportedOffset(const std::string& message) {
-    static constexpr std::string_view offsetText = "at byte offset ";
-    std::size_t at = message.rfind(offsetText);
-    if (at == std::string::npos || message.empty() || message.back() != ')') return std::nullopt;
-    std::string_view digits = std::string_view(message).substr(at + offsetText.size());
-    digits.remove_suffix(1);
-    std::size_t offset = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), offset);
-    if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-    return offset;
 }
 
 // Any byte changed to any value gives a stream that is either rejected with
@@ -568,9 +561,11 @@ TEST(DamagedStream, EveryByteChangedReadsOrIsRejected) {
                 tree = ReadFormStream(damaged);
             } catch (const EStreamError& error) {
                 ++rejected;
-                std::optional<std::size_t> offset = ReportedOffset(error.Message());
-                ASSERT_TRUE(offset) << where << ": " << error.Message();
-                ASSERT_LE(*offset, damaged.size()) << where << ": " << error.Message();
+                ASSERT_TRUE(error.Place()) << where << ": " << error.Message();
+                ASSERT_LE(error.Place()->Offset, damaged.size()) << where << ": " << error.Message();
+                ASSERT_THAT(error.Message(),
+                            HasSubstr("at byte offset " + std::to_string(error.Place()->Offset)))
+                    << where;
                 continue;
             }
             ++read;

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -24,6 +27,10 @@ using ::testing::StartsWith;
 
 enum class TLayout { lyNone, lyRows, lyColumns };
 constexpr std::array<std::string_view, 3> LayoutNames = {"lyNone", "lyRows", "lyColumns"};
+
+// An event that passes more than its Sender.
+using TChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+constexpr std::array<std::string_view, 2> ChangingParameters = {"Sender", "AllowChange"};
 
 class TSpacing : public Published<TSpacing, TPersistent> {
 public:
@@ -59,16 +66,20 @@ public:
     void SetEnabled(bool value) { Enabled = value; }
     void SetItems(std::vector<std::string> value) { Items = std::move(value); }
     void SetOnClick(TNotifyEvent value) { OnClick = std::move(value); }
+    void SetOnChanging(TChangingEvent value) { OnChanging = std::move(value); }
     void SetStrict(int value) {
         if (value < 0) throw EInvalidOperation("Strict cannot be negative");
     }
     void SetFailInLoaded(bool value) { FailInLoaded = value; }
     void SetSides(TSet<TLayout> value) { Sides = value; }
+    void SetBuddy(TWidget* value) { Buddy = value; }
+    void SetLink(TComponent* value) { Link = value; }
     TSpacing& Spacing() { return spacing_; }
 
     void SetParentComponent(TComponent* parent) override { Parent = parent; }
     void Loaded() override {
         Log("Loaded " + Name() + (Loading() ? " while loading" : ""));
+        BuddyWhenLoaded = Buddy;
         if (FailInLoaded) throw EInvalidOperation("not ready");
         TComponent::Loaded();
     }
@@ -78,9 +89,13 @@ public:
     bool Enabled = true;
     std::vector<std::string> Items;
     TNotifyEvent OnClick;
+    TChangingEvent OnChanging;
     TComponent* Parent = nullptr;
     bool FailInLoaded = false;
     TSet<TLayout> Sides;
+    TWidget* Buddy = nullptr;
+    TWidget* BuddyWhenLoaded = nullptr;
+    TComponent* Link = nullptr;
 
 private:
     TSpacing spacing_;
@@ -94,10 +109,13 @@ ClassTable TWidget::Table() {
                 Property("Enabled", &TWidget::SetEnabled),
                 Property("Items", &TWidget::SetItems),
                 Property("OnClick", &TWidget::SetOnClick),
+                Property("OnChanging", &TWidget::SetOnChanging, ChangingParameters),
                 Property("Strict", &TWidget::SetStrict),
                 Property("FailInLoaded", &TWidget::SetFailInLoaded),
                 Property("Spacing", &TWidget::Spacing),
                 Property("Sides", &TWidget::SetSides, LayoutNames),
+                Property("Buddy", &TWidget::SetBuddy),
+                Property("Link", &TWidget::SetLink),
             }};
 }
 
@@ -159,6 +177,10 @@ public:
     static ClassTable Table();
 
     void Button1Click(TObject* sender) { Clicks.push_back(sender); }
+    void Button1Changing(TObject* sender, bool& allowChange) {
+        Clicks.push_back(sender);
+        allowChange = false;
+    }
     void Loaded() override {
         Log("Loaded " + Name());
         TComponent::Loaded();
@@ -177,11 +199,23 @@ ClassTable TTestForm::Table() {
             .Properties = {Property("Left", &TTestForm::SetLeft)},
             .Fields = {Field("Button2", &TTestForm::Button2), Field("Box1", &TTestForm::Box1),
                        Field("Button1", &TTestForm::Button1)},
-            .Methods = {Method("Button1Click", &TTestForm::Button1Click)}};
+            .Methods = {Method("Button1Click", &TTestForm::Button1Click),
+                        Method("Button1Changing", &TTestForm::Button1Changing)}};
 }
 
 std::string InForm(std::string_view body) {
     return "object Form1: TTestForm\n" + std::string(body) + "end\n";
+}
+
+// The same, with an object after `body` for each field of TTestForm that it
+// does not name: a read must fill every field.
+std::string InFullForm(std::string_view body) {
+    std::string children(body);
+    for (const auto& [name, className] :
+         {std::pair{"Button2", "TWidget"}, {"Box1", "TBox"}, {"Button1", "TWidget"}})
+        if (children.find(std::string("object ") + name + ":") == std::string::npos)
+            children += std::string("  object ") + name + ": " + className + "\n  end\n";
+    return InForm(children);
 }
 
 class ReaderTest : public ::testing::Test {
@@ -197,20 +231,31 @@ protected:
         return WriteFormStream(ParseFormText(text, "test.form"));
     }
 
-    // Reads `text` into a fresh form, expecting an error of type E; returns its message.
+    // What an error said, and where it said it lies.
+    struct Rejection {
+        std::string Message;
+        ErrorPlace Place;
+    };
+
+    // Reads `text` into a fresh form, expecting an error of type E.
     template <class E>
-    std::string ReadError(std::string_view text) {
+    Rejection ReadRejection(std::string_view text) {
         TTestForm form;
         try {
             ReadComponent(Stream(text), form, classes);
         } catch (const E& error) {
-            return error.Message();
+            EXPECT_TRUE(error.Place()) << "no place given: " << error.Message();
+            return {error.Message(), error.Place().value_or(ErrorPlace{})};
         } catch (const Exception& error) {
             ADD_FAILURE() << "wrong kind of error: " << error.Message();
             return {};
         }
         ADD_FAILURE() << "accepted";
         return {};
+    }
+    template <class E>
+    std::string ReadError(std::string_view text) {
+        return ReadRejection<E>(text).Message;
     }
 
     TClassRegistry classes;
@@ -285,7 +330,7 @@ TEST_F(ReaderTest, SetsPropertiesOfEachType) {
 // Each object's dotted names reach its own nested object, also when the
 // object before it gave the same path last.
 TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
-    const std::string text = InForm(
+    const std::string text = InFullForm(
         "  object Button1: TWidget\n    Spacing.Gap = 1\n    Spacing.Layout = lyRows\n  end\n"
         "  object Button2: TWidget\n    Spacing.Gap = 2\n  end\n"
         "  object Loose: TFancyWidget\n    Spacing.Layout = lyColumns\n  end\n");
@@ -308,12 +353,12 @@ TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
 
 TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TWidget\n"
-                                "    Caption = #1055'x'\n"
-                                "    Sides = [lyRows, LYCOLUMNS]\n"
-                                "    OnClick = nil\n"
-                                "    Items = (#1055 'b')\n"
-                                "  end\n")),
+    ReadComponent(Stream(InFullForm("  object Button1: TWidget\n"
+                                    "    Caption = #1055'x'\n"
+                                    "    Sides = [lyRows, LYCOLUMNS]\n"
+                                    "    OnClick = nil\n"
+                                    "    Items = (#1055 'b')\n"
+                                    "  end\n")),
                   form, classes);
     EXPECT_EQ(form.Button1->Caption, "\xD0\x9Fx");
     EXPECT_EQ(form.Button1->Sides, (TSet<TLayout>{TLayout::lyRows, TLayout::lyColumns}));
@@ -321,11 +366,59 @@ TEST_F(ReaderTest, SetsSetsWideTextAndNilHandlers) {
     EXPECT_THAT(form.Button1->Items, ElementsAre("\xD0\x9F", "b"));
 }
 
+// A property that names a component is set once the whole description is
+// read: it may name one given after it, or the root, in any case, and the
+// last value given stands; Loaded sees them all.
+TEST_F(ReaderTest, ReferencesToComponentsAreSetOnceAllIsReadAndBeforeLoaded) {
+    classes.Register(TTestForm::StaticClass());
+    const std::string text = InFullForm(
+        "  object Button1: TWidget\n    Buddy = Loose\n    Link = FORM1\n  end\n"
+        "  object Box1: TBox\n    object Inner: TWidget\n      Buddy = button1\n      Link = Box1\n"
+        "    end\n  end\n"
+        "  object Button2: TWidget\n    Buddy = Button1\n    Buddy = nil\n  end\n"
+        "  object Loose: TWidget\n    Link = nil\n  end\n");
+    const std::function<void(TTestForm&)> reads[] = {
+        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
+        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
+    };
+    for (const auto& read : reads) {
+        TTestForm form;
+        read(form);
+        auto& inner = static_cast<TWidget&>(form.Components(2));
+        auto& loose = static_cast<TWidget&>(form.Components(4));
+        EXPECT_EQ(form.Button1->Buddy, &loose);
+        EXPECT_EQ(form.Button1->BuddyWhenLoaded, &loose);
+        EXPECT_EQ(form.Button1->Link, &form);
+        EXPECT_EQ(inner.Buddy, form.Button1);
+        EXPECT_EQ(inner.Link, form.Box1);
+        EXPECT_EQ(form.Button2->Buddy, nullptr);
+        EXPECT_EQ(loose.Link, nullptr);
+    }
+    // The check finds them as well, making nothing.
+    EXPECT_NO_THROW(CheckFormDescription(
+        ParseFormText(InForm("  object Button1: TWidget\n    Buddy = Button2\n    Link = form1\n  end\n"
+                             "  object Box1: TBox\n  end\n"
+                             "  object Button2: TWidget\n    Buddy = BUTTON1\n    Link = Box1\n  end\n")),
+        classes));
+}
+
 TEST_F(ReaderTest, BindsHandlersToTheRootsMethods) {
     TTestForm form;
     ReadComponent(Stream(Form), form, classes);
     ASSERT_TRUE(form.Button1->OnClick);
     form.Button1->OnClick(form.Button1);
+    EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
+}
+
+// The handler takes what the event passes: here a flag it may clear.
+TEST_F(ReaderTest, BindsAHandlerThroughItsEventsSignature) {
+    TTestForm form;
+    ReadComponent(Stream(InFullForm("  object Button1: TWidget\n    OnChanging = Button1Changing\n  end\n")),
+                  form, classes);
+    ASSERT_TRUE(form.Button1->OnChanging);
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_FALSE(allowChange);
     EXPECT_THAT(form.Clicks, ElementsAre(form.Button1));
 }
 
@@ -386,10 +479,21 @@ TEST_F(ReaderTest, ErrorsOfATreeFromTextNameTheLineAndColumn) {
 
 struct ReadErrorCase {
     const char* Name;
-    std::string Body;   // the children of Form1: TTestForm, or its properties
-    const char* What;   // part of the message
-    const char* Where;  // part of the message
+    std::string Body;      // the children of Form1: TTestForm, or its properties
+    const char* What;      // part of the message
+    const char* Path;      // where the error lies: the object
+    const char* Property;  // and its property
 };
+
+// The place of the one property line in a case's body: below the root's
+// line, at its first non-blank character.
+std::pair<std::uint32_t, std::uint32_t> PropertyLine(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    const std::size_t lineStart = body.rfind('\n', equals) + 1;  // npos + 1 is 0
+    const auto line =
+        std::uint32_t(2 + std::count(body.begin(), body.begin() + std::ptrdiff_t(lineStart), '\n'));
+    return {line, std::uint32_t(body.find_first_not_of(' ', lineStart) - lineStart + 1)};
+}
 
 void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -397,10 +501,15 @@ class PropertyErrorTest : public ReaderTest, public ::testing::WithParamInterfac
 
 TEST_P(PropertyErrorTest, IsRejected) {
     const ReadErrorCase& c = GetParam();
-    std::string message = ReadError<EPropertyError>(InForm(c.Body));
+    const auto [message, place] = ReadRejection<EPropertyError>(InForm(c.Body));
     EXPECT_THAT(message, HasSubstr(c.What));
-    EXPECT_THAT(message, HasSubstr(c.Where));
-    EXPECT_THAT(message, HasSubstr("at byte offset "));
+    EXPECT_EQ(place.Path, c.Path);
+    EXPECT_EQ(place.Property, c.Property);
+    // A stream knows offsets only: the property's own.
+    const FormObject tree = ReadFormStream(Stream(InForm(c.Body)));
+    const FormObject& owner = tree.Children.empty() ? tree : tree.Children[0];
+    EXPECT_EQ(place.Line, 0u);
+    EXPECT_EQ(place.Offset, owner.Properties.at(0).Offset);
 }
 
 // The check that the form compiler makes finds the same, but for what
@@ -413,10 +522,15 @@ TEST_P(PropertyErrorTest, IsFoundByTheCheck) {
         CheckFormDescription(ParseFormText(InForm(c.Body), "test.form"), classes, "test.form");
         FAIL() << "accepted";
     } catch (const EPropertyError& error) {
-        EXPECT_THAT(error.Message(), StartsWith("test.form:"));
-        EXPECT_THAT(error.Message(), HasSubstr(": error: "));
         EXPECT_THAT(error.Message(), HasSubstr(c.What));
-        EXPECT_THAT(error.Message(), HasSubstr(c.Where));
+        ASSERT_TRUE(error.Place());
+        const auto [line, column] = PropertyLine(c.Body);
+        EXPECT_EQ(*error.Place(), (ErrorPlace{.File = "test.form",
+                                              .Path = c.Path,
+                                              .Property = c.Property,
+                                              .Line = line,
+                                              .Column = column,
+                                              .Offset = error.Place()->Offset}));
     }
 }
 
@@ -429,56 +543,78 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PropertyErrorTest,
     ::testing::Values(
         ReadErrorCase{"UnknownProperty", Widget("    Colour = 1"), "class TWidget has no property Colour",
-                      "in Form1.Button1, property Colour"},
+                      "Form1.Button1", "Colour"},
         ReadErrorCase{"MisspeltProperty", Widget("    Captoin = 'x'"),
-                      "class TWidget has no property Captoin; did you mean Caption? (",
-                      "in Form1.Button1, property Captoin"},
-        ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "in Form1, property Top"},
+                      "class TWidget has no property Captoin; did you mean Caption? (", "Form1.Button1",
+                      "Captoin"},
+        ReadErrorCase{"UnknownRootProperty", "  Top = 1\n", "has no property Top", "Form1", "Top"},
         ReadErrorCase{"UnknownNestedHead", Widget("    Margins.Gap = 1"), "has no property Margins",
-                      "property Margins.Gap"},
+                      "Form1.Button1", "Margins.Gap"},
         ReadErrorCase{"UnknownNestedMember", Widget("    Spacing.Width = 1"),
-                      "class TSpacing has no property Width", "property Spacing.Width"},
-        ReadErrorCase{"DotsIntoNonObject", Widget("    Left.Gap = 1"), "has no members", "property Left.Gap"},
-        ReadErrorCase{"ObjectSetWhole", Widget("    Spacing = 1"), "only its members", "property Spacing"},
+                      "class TSpacing has no property Width", "Form1.Button1", "Spacing.Width"},
+        ReadErrorCase{"DotsIntoNonObject", Widget("    Left.Gap = 1"), "has no members", "Form1.Button1",
+                      "Left.Gap"},
+        ReadErrorCase{"ObjectSetWhole", Widget("    Spacing = 1"), "only its members", "Form1.Button1",
+                      "Spacing"},
         ReadErrorCase{"IntegerFromString", Widget("    Left = '1'"), "needs an integer, not a string",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"IntegerOutOfRange", Widget("    Left = 2147483648"), "out of the 32-bit integer range",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"IntegerBelowRange", Widget("    Left = -2147483649"),
-                      "out of the 32-bit integer range", "Left"},
+                      "out of the 32-bit integer range", "Form1.Button1", "Left"},
         ReadErrorCase{"BooleanFromInteger", Widget("    Enabled = 1"), "needs a boolean, not an integer",
-                      "Enabled"},
+                      "Form1.Button1", "Enabled"},
         ReadErrorCase{"StringFromIdent", Widget("    Caption = Hello"), "needs a string, not an identifier",
-                      "Caption"},
+                      "Form1.Button1", "Caption"},
         ReadErrorCase{"StringListFromString", Widget("    Items = 'Blue'"),
-                      "needs a list of strings, not a string", "Items"},
+                      "needs a list of strings, not a string", "Form1.Button1", "Items"},
         ReadErrorCase{"StringListWithInteger", Widget("    Items = ('Blue' 2)"), "the list holds an integer",
-                      "Items"},
+                      "Form1.Button1", "Items"},
         ReadErrorCase{"EnumFromInteger", Widget("    Spacing.Layout = 1"),
-                      "needs an identifier, not an integer", "Spacing.Layout"},
+                      "needs an identifier, not an integer", "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"UnknownEnumName", Widget("    Spacing.Layout = lyDiagonal"),
                       "lyDiagonal is not one of the property's values (lyNone, lyRows, lyColumns)",
-                      "Spacing.Layout"},
+                      "Form1.Button1", "Spacing.Layout"},
         ReadErrorCase{"EventFromString", Widget("    OnClick = 'Button1Click'"),
-                      "needs the identifier of a handler", "OnClick"},
+                      "needs the identifier of a handler", "Form1.Button1", "OnClick"},
+        ReadErrorCase{"HandlerTakingLess", Widget("    OnChanging = Button1Click"),
+                      "handler \"Button1Click\" takes (TObject*), but the event passes (TObject* Sender, "
+                      "bool& AllowChange) (",
+                      "Form1.Button1", "OnChanging"},
+        ReadErrorCase{"HandlerTakingMore", Widget("    OnClick = Button1Changing"),
+                      "handler \"Button1Changing\" takes (TObject*, bool&), but the event passes (TObject* "
+                      "Sender) (",
+                      "Form1.Button1", "OnClick"},
         ReadErrorCase{"UnknownHandler", Widget("    OnClick = Button9Click"),
-                      "class TTestForm has no published method \"Button9Click\"",
-                      "in Form1.Button1, property OnClick"},
+                      "class TTestForm has no published method \"Button9Click\"", "Form1.Button1", "OnClick"},
         ReadErrorCase{"IntegerFromFloat", Widget("    Left = 1.5"), "needs an integer, not an extended float",
-                      "Left"},
+                      "Form1.Button1", "Left"},
         ReadErrorCase{"StringFromDate", Widget("    Caption = 1.5d"), "needs a string, not a date",
-                      "Caption"},
-        ReadErrorCase{"BooleanFromNil", Widget("    Enabled = nil"), "needs a boolean, not nil", "Enabled"},
+                      "Form1.Button1", "Caption"},
+        ReadErrorCase{"BooleanFromNil", Widget("    Enabled = nil"), "needs a boolean, not nil",
+                      "Form1.Button1", "Enabled"},
         ReadErrorCase{"SetFromIdent", Widget("    Sides = lyRows"), "needs a set, not an identifier",
-                      "Sides"},
+                      "Form1.Button1", "Sides"},
         ReadErrorCase{"UnknownSetMember", Widget("    Sides = [lyRows, lyUp]"),
-                      "lyUp is not one of the set's members (lyNone, lyRows, lyColumns)", "property Sides"},
+                      "lyUp is not one of the set's members (lyNone, lyRows, lyColumns)", "Form1.Button1",
+                      "Sides"},
         ReadErrorCase{"EventFromInteger", Widget("    OnClick = 1"), "the identifier of a handler or nil",
-                      "OnClick"},
+                      "Form1.Button1", "OnClick"},
         ReadErrorCase{"StringListFromCollection", Widget("    Items = <>"),
-                      "needs a list of strings, not a collection", "Items"},
-        ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative",
-                      "property Strict"}),
+                      "needs a list of strings, not a collection", "Form1.Button1", "Items"},
+        ReadErrorCase{"SetterError", Widget("    Strict = -1"), "Strict cannot be negative", "Form1.Button1",
+                      "Strict"},
+        ReadErrorCase{"UnknownComponent", Widget("    Buddy = Button9"),
+                      "the description has no component named Button9; did you mean Button1? (",
+                      "Form1.Button1", "Buddy"},
+        // Box1 is closer to Box9, but the property cannot take it.
+        ReadErrorCase{"MisspeltComponentOfTheClassTaken",
+                      Widget("    Buddy = Box9") + "  object Box1: TBox\n  end\n",
+                      "the description has no component named Box9 (", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentOfAnotherClass", Widget("    Buddy = Box1") + "  object Box1: TBox\n  end\n",
+                      "Box1 is a TBox, and the property needs a TWidget", "Form1.Button1", "Buddy"},
+        ReadErrorCase{"ComponentFromString", Widget("    Buddy = 'Button1'"),
+                      "needs the name of a component or nil, not a string", "Form1.Button1", "Buddy"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct CheckErrorCase {
@@ -558,6 +694,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Handler", InForm(Widget("    OnClick = button1clik")),
             "test.form:3:5: error: class TTestForm has no published method \"button1clik\"; did you "
             "mean \"Button1Click\"? (in Form1.Button1, property OnClick)"},
+        CheckErrorCase{
+            "HandlerOfTheEventsParameters", InForm(Widget("    OnChanging = button1changin")),
+            "test.form:3:5: error: class TTestForm has no published method \"button1changin\"; did you "
+            "mean \"Button1Changing\"? (in Form1.Button1, property OnChanging)"},
+        // Button1Click is one edit away, but cannot handle the event.
+        CheckErrorCase{"HandlerOfOtherParametersIsNotMeant", InForm(Widget("    OnChanging = Button1Clik")),
+                       "test.form:3:5: error: class TTestForm has no published method \"Button1Clik\" "
+                       "(in Form1.Button1, property OnChanging)"},
         CheckErrorCase{"ChildClass", InForm("  object Button1: TWidgte\n  end\n"),
                        "test.form:2:3: error: class TWidgte is not registered; did you mean TWidget? "
                        "(in Form1.Button1)"},
@@ -566,6 +710,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "test.form:2:3: error: class TAbstrat is not registered (in Form1.A1)"},
         CheckErrorCase{"RootClass", "object Form1: TTestFrom\nend\n",
                        "test.form:1:1: error: class TTestFrom is not registered; did you mean TTestForm?"},
+        // A name is close within a third of its length, at least one edit:
+        // two edits in seven letters are close, three are not; in four
+        // letters one is (Lfet above), two are not.
+        CheckErrorCase{"TwoEditsInSevenLetters", InForm(Widget("    Captyxn = 'x'")),
+                       "test.form:3:5: error: class TWidget has no property Captyxn; did you mean Caption? "
+                       "(in Form1.Button1, property Captyxn)"},
+        CheckErrorCase{"ThreeEditsInSevenLetters", InForm(Widget("    Captxyz = 'x'")),
+                       "test.form:3:5: error: class TWidget has no property Captxyz (in Form1.Button1, "
+                       "property Captxyz)"},
+        CheckErrorCase{
+            "TwoEditsInFourLetters", InForm(Widget("    Lxfx = 1")),
+            "test.form:3:5: error: class TWidget has no property Lxfx (in Form1.Button1, property Lxfx)"},
         // Button1 is one edit away, Button2 two.
         CheckErrorCase{
             "FieldClearlyClosest", InForm("  object Buton1: TWidget\n  end\n"),
@@ -586,7 +742,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderTest, AChildsClassIsFoundThroughTheFormsFieldsBeforeTheRegistry) {
     const TClassRegistry none;
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TWIDGET\n  end\n  object Box1: TBox\n  end\n")), form,
+    ReadComponent(Stream(InFullForm("  object Button1: TWIDGET\n  end\n  object Box1: TBox\n  end\n")), form,
                   none);
     ASSERT_NE(form.Button1, nullptr);
     EXPECT_EQ(&form.Button1->ClassInfo(), &TWidget::StaticClass());
@@ -612,22 +768,34 @@ TEST_F(ReaderTest, AChildsClassIsFoundThroughTheFormsFieldsBeforeTheRegistry) {
         classes.Register(TTestForm::StaticClass());
         return classes;
     }();
-    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  object Box1: TBox\n  end\n")), formOnly));
+    EXPECT_NO_THROW(
+        CheckFormDescription(ParseFormText(InFullForm("  object Box1: TBox\n  end\n")), formOnly));
     EXPECT_THROW(CheckFormDescription(ParseFormText(InForm("  object TGauge\n  end\n")), formOnly),
                  EClassNotFound);
 }
 
 TEST_F(ReaderTest, TheCheckAcceptsANameGivenOnceInEachObject) {
     classes.Register(TTestForm::StaticClass());
-    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InForm("  Left = 1\n"
-                                                              "  object Button1: TWidget\n"
-                                                              "    Left = 1\n"
-                                                              "    Spacing.Gap = 1\n"
-                                                              "    Spacing.Layout = lyRows\n"
-                                                              "  end\n"
-                                                              "  object Button2: TWidget\n"
-                                                              "    Left = 1\n"
-                                                              "  end\n")),
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InFullForm("  Left = 1\n"
+                                                                  "  object Button1: TWidget\n"
+                                                                  "    Left = 1\n"
+                                                                  "    Spacing.Gap = 1\n"
+                                                                  "    Spacing.Layout = lyRows\n"
+                                                                  "  end\n"
+                                                                  "  object Button2: TWidget\n"
+                                                                  "    Left = 1\n"
+                                                                  "  end\n")),
+                                         classes));
+}
+
+// A child needs no name, and then no field; one inside it neither.
+TEST_F(ReaderTest, TheCheckAcceptsUnnamedChildren) {
+    classes.Register(TTestForm::StaticClass());
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(InFullForm("  object TBox\n"
+                                                                  "    object TWidget\n"
+                                                                  "      Left = 1\n"
+                                                                  "    end\n"
+                                                                  "  end\n")),
                                          classes));
 }
 
@@ -650,7 +818,7 @@ TEST_F(ReaderTest, ARepeatInATreeFromAStreamNamesTheOffsets) {
 // Only the check looks for repeats; reading a stream at run time takes the last.
 TEST_F(ReaderTest, ReadingTakesTheLastOfARepeatedProperty) {
     TTestForm form;
-    ReadComponent(Stream(InForm(Widget("    Caption = 'a'\n    Caption = 'b'"))), form, classes);
+    ReadComponent(Stream(InFullForm(Widget("    Caption = 'a'\n    Caption = 'b'"))), form, classes);
     EXPECT_EQ(form.Button1->Caption, "b");
 }
 
@@ -690,7 +858,8 @@ TEST_F(ReaderTest, AnErrorOfLoadedAboutAValuePointsAtIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Properties);
-        const std::string text = InForm(std::string("  object Gauge1: TGauge\n") + c.Properties + "  end\n");
+        const std::string text =
+            InFullForm(std::string("  object Gauge1: TGauge\n") + c.Properties + "  end\n");
         TTestForm form;
         try {
             ReadComponent(ParseFormText(text, "test.form"), form, classes, c.FileName);
@@ -706,7 +875,7 @@ TEST_F(ReaderTest, AnErrorOfLoadedAboutAValuePointsAtIt) {
 // A stream is not kept to look back into: the component is the place.
 TEST_F(ReaderTest, AnErrorOfLoadedAboutAValueReadFromAStreamNamesTheComponent) {
     const std::vector<std::byte> stream =
-        Stream(InForm("  object Gauge1: TGauge\n    Position = 101\n  end\n"));
+        Stream(InFullForm("  object Gauge1: TGauge\n    Position = 101\n  end\n"));
     const std::size_t offset = ReadFormStream(stream).Children[0].Offset;
     TTestForm form;
     try {
@@ -737,8 +906,148 @@ TEST_F(ReaderTest, FieldOfWrongClassIsRejected) {
 
 TEST_F(ReaderTest, FieldOfBaseClassAcceptsDerived) {
     TTestForm form;
-    ReadComponent(Stream(InForm("  object Button1: TFancyWidget\n  end\n")), form, classes);
+    ReadComponent(Stream(InFullForm("  object Button1: TFancyWidget\n  end\n")), form, classes);
     EXPECT_EQ(form.Button1->ClassName(), "TFancyWidget");
+}
+
+// ---- Every field filled ---------------------------------------------------------
+
+// The test form's fields and one of its own; its Box1 takes the place of the
+// base's, which no name reaches then.
+class TDerivedForm : public Published<TDerivedForm, TTestForm> {
+public:
+    static ClassTable Table();
+
+    TGauge* Gauge1 = nullptr;
+    TBox* Box1 = nullptr;
+};
+
+ClassTable TDerivedForm::Table() {
+    return {.Name = "TDerivedForm",
+            .Fields = {Field("Gauge1", &TDerivedForm::Gauge1), Field("Box1", &TDerivedForm::Box1)}};
+}
+
+// Owns the roots a test makes by class name.
+class TOwner : public TComponent {};
+
+struct UnfilledFieldCase {
+    const char* Name;
+    const char* RootClass;
+    const char* Children;
+    const char* What;
+};
+
+void PrintTo(const UnfilledFieldCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnfilledFieldTest : public ReaderTest, public ::testing::WithParamInterface<UnfilledFieldCase> {
+protected:
+    UnfilledFieldTest() { classes.Register({&TTestForm::StaticClass(), &TDerivedForm::StaticClass()}); }
+
+    std::string Text() const {
+        return std::string("object Form1: ") + GetParam().RootClass + "\n" + GetParam().Children + "end\n";
+    }
+    // A fresh root of the case's class, owned by `owner`.
+    TComponent& NewRoot(TComponent& owner) const {
+        return classes.Find(GetParam().RootClass)->Create()(owner);
+    }
+};
+
+// Reading at run time, the build's check and a preview that runs the
+// handlers all refuse it, at the root, before any Loaded could use a null
+// field.
+TEST_P(UnfilledFieldTest, IsRefusedAtTheRootByEveryRead) {
+    const std::string what = GetParam().What;
+    const std::vector<std::byte> stream = Stream(Text());
+    const std::string atRoot = "test.form:1:1: error: " + what + " (in Form1)";
+    const std::function<void(TComponent & owner)> reads[] = {
+        [&](TComponent& owner) { ReadComponent(stream, NewRoot(owner), classes); },
+        [&](TComponent& owner) {
+            ReadComponent(ParseFormText(Text(), "test.form"), NewRoot(owner), classes, "test.form");
+        },
+        [&](TComponent&) { CheckFormDescription(ParseFormText(Text(), "test.form"), classes, "test.form"); },
+    };
+    const std::string expected[] = {
+        what + " (in Form1, at byte offset " + std::to_string(ReadFormStream(stream).Offset) + ")", atRoot,
+        atRoot};
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        SCOPED_TRACE(i);
+        TOwner owner;
+        try {
+            reads[i](owner);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), expected[i]);
+        }
+        for (std::size_t j = 0; j < owner.ComponentCount(); ++j)
+            EXPECT_FALSE(owner.Components(j).Loading());
+    }
+    EXPECT_THAT(events_, ::testing::IsEmpty()) << "Loaded was called";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnfilledFieldTest,
+    ::testing::Values(
+        UnfilledFieldCase{"OneField", "TTestForm",
+                          "  object Button1: TWidget\n  end\n  object Button2: TWidget\n  end\n",
+                          "class TTestForm has a published field Box1 (a TBox) that no object of the "
+                          "description fills"},
+        UnfilledFieldCase{"TwoFields", "TTestForm", "  object Box1: TBox\n  end\n",
+                          "class TTestForm has published fields Button2 (a TWidget) and Button1 (a TWidget) "
+                          "that no object of the description fills"},
+        UnfilledFieldCase{"NoChildren", "TTestForm", "",
+                          "class TTestForm has published fields Button2 (a TWidget), Box1 (a TBox) and "
+                          "Button1 (a TWidget) that no object of the description fills"},
+        UnfilledFieldCase{
+            "ABaseClassesField", "TDerivedForm",
+            "  object Button1: TWidget\n  end\n  object Box1: TBox\n  end\n"
+            "  object Gauge1: TGauge\n  end\n",
+            "class TDerivedForm has a published field Button2 (a TWidget) that no object of the "
+            "description fills"},
+        UnfilledFieldCase{"TheClassesOwnField", "TDerivedForm",
+                          "  object Button1: TWidget\n  end\n  object Box1: TBox\n  end\n"
+                          "  object Button2: TWidget\n  end\n",
+                          "class TDerivedForm has a published field Gauge1 (a TGauge) that no object of the "
+                          "description fills"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReaderTest, AFieldIsFilledByTheObjectOfItsNameAtAnyDepthInAnyCase) {
+    classes.Register(TDerivedForm::StaticClass());
+    const std::string text =
+        "object Form1: TDerivedForm\n"
+        "  object BUTTON1: TWidget\n  end\n"
+        "  object Box1: TBox\n    object button2: TFancyWidget\n    end\n"
+        "    object Gauge1: TGauge\n    end\n  end\n"
+        "end\n";
+    EXPECT_NO_THROW(CheckFormDescription(ParseFormText(text), classes));
+    TDerivedForm form;
+    ReadComponent(Stream(text), form, classes);
+    EXPECT_EQ(form.Button1->Name(), "BUTTON1");
+    EXPECT_EQ(form.Button2->Name(), "button2");
+    ASSERT_NE(form.Box1, nullptr);
+    EXPECT_EQ(form.Gauge1->Name(), "Gauge1");
+    EXPECT_EQ(form.TTestForm::Box1, nullptr) << "the base's Box1 is out of reach";
+}
+
+// A preview binds stand-ins in place of the handlers, which are what use the
+// fields: a description still being written shows without its objects.
+TEST_F(ReaderTest, StandInHandlersLeaveFieldsUnfilled) {
+    std::vector<std::string> bound;
+    const HandlerBinder standIns = [&](std::string_view handler) -> TNotifyEvent {
+        return [&bound, name = std::string(handler)](TObject*) { bound.push_back(name); };
+    };
+    TTestForm form;
+    ReadComponent(ParseFormText(InForm(Widget("    OnClick = Button1Click\n    OnChanging = NotWrittenYet")),
+                                "test.form"),
+                  form, classes, "test.form", standIns);
+    EXPECT_EQ(form.Button2, nullptr);
+    EXPECT_EQ(form.Box1, nullptr);
+    form.Button1->OnClick(form.Button1);
+    // A stand-in fits any event: it passes on the Sender alone.
+    bool allowChange = true;
+    form.Button1->OnChanging(form.Button1, allowChange);
+    EXPECT_TRUE(allowChange);
+    EXPECT_THAT(bound, ElementsAre("Button1Click", "NotWrittenYet"));
+    EXPECT_THAT(form.Clicks, ::testing::IsEmpty());
 }
 
 TEST_F(ReaderTest, WrongRootClassIsRejected) {
@@ -838,7 +1147,7 @@ TEST_F(ReaderTest, FailureMidwayKeepsWhatWasMadeOwned) {
 
 TEST_F(ReaderTest, AnErrorInLoadedNamesTheObjectAndLeavesNothingLoading) {
     TTestForm form;
-    const std::string text = InForm(
+    const std::string text = InFullForm(
         "  object Button1: TWidget\n  end\n"
         "  object Box1: TBox\n    object Inner: TWidget\n      FailInLoaded = True\n    end\n  end\n");
     const std::vector<std::byte> stream = Stream(text);
@@ -851,7 +1160,7 @@ TEST_F(ReaderTest, AnErrorInLoadedNamesTheObjectAndLeavesNothingLoading) {
                   "not ready (in Form1.Box1.Inner, at byte offset " + std::to_string(offset) + ")");
     }
     EXPECT_FALSE(form.Loading());
-    ASSERT_EQ(form.ComponentCount(), 3u);
+    ASSERT_EQ(form.ComponentCount(), 4u);
     for (std::size_t i = 0; i < form.ComponentCount(); ++i)
         EXPECT_FALSE(form.Components(i).Loading()) << form.Components(i).Name();
 }

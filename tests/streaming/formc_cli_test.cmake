@@ -86,7 +86,9 @@ function(expect_check_error name text expected)
   endif()
 endfunction()
 set(head "object Form1: TForm1\n  object Button1: TButton\n")
-set(tail "  end\nend\n")
+# The form's other objects, which its fields need.
+set(others "  object Button2: TButton\n  end\n  object Radiogroup1: TRadioGroup\n  end\n")
+set(tail "  end\n${others}end\n")
 expect_check_error(misspelt_property "${head}    Captoin = 'x'\n${tail}"
   "3:5: error: class TButton has no property Captoin; did you mean Caption? (in Form1.Button1, property Captoin)")
 expect_check_error(misspelt_member "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ChildSizing.Layuot = cclLeftToRightThenTopToBottom\n  end\nend\n"
@@ -115,8 +117,18 @@ expect_check_error(duplicate_property "${head}    Caption = 'a'\n    Left = 1\n 
 # Values that the properties themselves reject when the program reads them.
 expect_check_error(negative_width "${head}    Width = -5\n${tail}"
   "3:5: error: Negative size for control Button1 (in Form1.Button1, property Width)")
-expect_check_error(item_index_past_items "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ItemIndex = 2\n    Items.Strings = (\n      'Blue'\n      'Red'\n    )\n  end\nend\n"
+expect_check_error(item_index_past_items "object Form1: TForm1\n  object Radiogroup1: TRadioGroup\n    ItemIndex = 2\n    Items.Strings = (\n      'Blue'\n      'Red'\n    )\n  end\n  object Button1: TButton\n  end\n  object Button2: TButton\n  end\nend\n"
   "3:5: error: Radio group Radiogroup1: item index 2 is out of range for 2 items (in Form1.Radiogroup1, property ItemIndex)")
+
+# The program's window without its radio group: the handlers would meet a
+# null field, so the build fails at the form's object line, naming the
+# field and its class.
+set(missing ${SOURCE_DIR}/tests/missing_object.form)
+execute_process(COMMAND ${CHECKER} check ${missing} RESULT_VARIABLE status ERROR_VARIABLE errors)
+set(expected "${missing}:5:1: error: class TForm1 has a published field Radiogroup1 (a TRadioGroup) that no object of the description fills (in Form1)\n")
+if(NOT status EQUAL 1 OR NOT errors STREQUAL expected)
+  message(FATAL_ERROR "a field without its object: status ${status}, message:\n${errors}expected:\n${expected}")
+endif()
 
 # A damaged stream: the byte offset on stderr, status 1.
 execute_process(COMMAND head -c 100 ${bin} OUTPUT_FILE ${WORK_DIR}/short.bin)

@@ -89,8 +89,9 @@ TEST_P(SyntaxErrorTest, ReportsLineAndColumn) {
         ParseFormText(c.Text, "test.form");
         FAIL() << "accepted";
     } catch (const EFormSyntaxError& error) {
-        EXPECT_EQ(error.Line(), c.Line);
-        EXPECT_EQ(error.Column(), c.Column);
+        ASSERT_TRUE(error.Place());
+        EXPECT_EQ(error.Place()->Line, c.Line);
+        EXPECT_EQ(error.Place()->Column, c.Column);
         EXPECT_THAT(error.Message(), StartsWith("test.form:" + std::to_string(c.Line) + ":" +
                                                 std::to_string(c.Column) + ": "));
         EXPECT_THAT(error.Message(), HasSubstr(c.What));

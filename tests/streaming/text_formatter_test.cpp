@@ -72,7 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string(64, 'F') + "\n    FF\n  }\n")},
         FormatCase{"BlankLinesKeptOnceWithinABlock",
                    "\n\nobject A: TA\n\n  Left = 1\n\n\n  Top = 2\n\n  object B: TB\n\n  end\n\nend\n\n",
-                   Form("  Left = 1\n\n  Top = 2\n\n  object B: TB\n  end\n")}),
+                   Form("  Left = 1\n\n  Top = 2\n\n  object B: TB\n  end\n")},
+        FormatCase{"BlankLinesKeptOnceBetweenListItems",
+                   Form("  Items = (\n\n    'Blue'\n\n\n    'Red'\n    'Green'\n\n  )\n"),
+                   Form("  Items = (\n    'Blue'\n\n    'Red'\n    'Green'\n  )\n")},
+        FormatCase{"BlankLinesKeptOnceBetweenCollectionItems",
+                   Form("  Cols = <\n\n    item\n      W = 1\n    end\n\n\n    item\n    end\n"
+                        "    item\n    end\n\n  >\n"),
+                   Form("  Cols = <\n    item\n      W = 1\n    end\n\n    item\n    end\n    item\n"
+                        "    end>\n")}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Values: each is spelled as the printer spells it, and means what it meant.
@@ -95,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "  S = 'The quick brown fox jumps over the lazy dog, then naps in the warm afternoon sun'\n"),
             Form("  S = 'The quick brown fox jumps over the lazy dog, then naps in the ' +\n"
                  "    'warm afternoon sun'\n")},
+        // A space in its second half is no reason to cut a string that fits.
+        FormatCase{"StringThatFitsStaysWhole",
+                   Form("  Caption = 'Pick a colour, then press Show to see it.'\n"),
+                   Form("  Caption = 'Pick a colour, then press Show to see it.'\n")},
         FormatCase{"SplitStringRejoined", Form("  S = 'ab' +\n  'cd' + #13#10 +\n 'ef'\n"),
                    Form("  S = 'abcd'#13#10'ef'\n")},
         FormatCase{"LongWordSplitAtTheWidth", Form("  S = '" + std::string(70, 'x') + "'\n"),

@@ -21,6 +21,7 @@
 #include "desktop.h"
 #include "expected_status.h"
 #include "runtime/backtrace.h"
+#include "ws/widget_kinds.h"
 #include "ws/win32/win32_system_error.h"
 #include "ws/win32/win32_widget.h"
 #include "ws/win32/win32_widget_set.h"
@@ -63,7 +64,7 @@ std::unique_ptr<NativeWidget> Make(WidgetSet& widgets, WidgetKind kind, NativeWi
     return widgets.CreateWidget(spec);
 }
 
-std::unique_ptr<NativeWidget> MakeForm(WidgetSet& widgets) { return Make(widgets, WidgetKind::Form); }
+std::unique_ptr<NativeWidget> MakeForm(WidgetSet& widgets) { return Make(widgets, kinds::Form); }
 
 struct Failure {
     const char* Name;
@@ -78,7 +79,7 @@ const Failure Failures[] = {
      [](WidgetSet& widgets) {
          const auto form = MakeForm(widgets);
          LoseNativeWindow(*form);
-         Make(widgets, WidgetKind::PushButton, form.get());
+         Make(widgets, kinds::PushButton, form.get());
      },
      "cannot create a native window", ERROR_INVALID_WINDOW_HANDLE, "win32_widget.cpp"},
     {"FormClassNameTaken",

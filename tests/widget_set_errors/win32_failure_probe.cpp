@@ -7,6 +7,7 @@
 #include "forms/application.h"
 #include "forms/forms_module.h"
 #include "ws/interfaces.h"
+#include "ws/widget_kinds.h"
 #include "ws/widget_set_global.h"
 #include "ws/win32/win32_widget.h"
 
@@ -14,6 +15,7 @@ static void Main() {
     cl::Application->Initialize();
     cl::WidgetSet& widgets = cl::CurrentWidgetSet();
     cl::WidgetSpec spec;
+    spec.Kind = cl::kinds::Form;
     spec.Bounds = {100, 100, 320, 240};
     const auto form = widgets.CreateWidget(spec);
     const HWND window = static_cast<cl::win32::Win32Widget&>(*form).Handle();
@@ -21,7 +23,7 @@ static void Main() {
     // and keeps a handle to no window.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
-    spec.Kind = cl::WidgetKind::PushButton;
+    spec.Kind = cl::kinds::PushButton;
     spec.Parent = form.get();
     spec.Bounds = {10, 10, 100, 25};
     widgets.CreateWidget(spec);

@@ -56,22 +56,30 @@ public:
         return SeenErrorBox{.Title = box.Title, .Text = box.Text};
     }
 
-    std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
+    std::string NativeClass(const cl::NativeWidget& widget) const override {
+        return std::string(Of(widget).Class());
+    }
+    std::string Caption(const cl::NativeWidget& widget) const override { return Of(widget).Text(); }
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget).TakesInput(); }
+    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget).Focused(); }
+    cl::Rect Placement(const cl::NativeWidget& widget) const override { return Of(widget).Bounds(); }
     bool Checked(const cl::NativeWidget& widget) const override { return Of(widget).Checked(); }
+    std::string Text(const cl::NativeWidget& widget) const override { return Of(widget).EditedText(); }
+    std::vector<std::string> Items(const cl::NativeWidget& widget) const override {
+        return Of(widget).Items();
+    }
+    int Selection(const cl::NativeWidget& widget) const override { return Of(widget).Selection(); }
     cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
         return dynamic_cast<const cl::headless::HeadlessLabel&>(label).Alignment();
     }
-    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget).Focused(); }
-    cl::Rect Placement(const cl::NativeWidget& widget) const override { return Of(widget).Bounds(); }
     bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
         return Of(child).Parent() == &Of(parent);
     }
-    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
-        std::vector<std::string> texts;
+    std::vector<std::string> ChildCaptions(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> captions;
         for (const HeadlessWidget* child : Of(parent).Children())
-            texts.push_back(child->Text());
-        return texts;
+            captions.push_back(child->Text());
+        return captions;
     }
     bool ShowsIcon(const cl::NativeWidget&) const override { return false; }
     // In memory, a widget is there until its owner destroys it.

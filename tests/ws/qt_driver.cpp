@@ -3,17 +3,22 @@
 // path a user's input takes. The resources are embedded in the test binary.
 
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 
 #include "wait_until.h"
 #include "widget_set_driver.h"
+#include "ws/qt/qt_native.h"
 #include "ws/qt/qt_widget.h"
 #include "ws/qt/qt_widget_set.h"
 
@@ -86,17 +91,33 @@ public:
     }
     std::optional<SeenErrorBox> LastErrorBox() override { return seen_; }
 
-    std::string Text(const cl::NativeWidget& widget) const override {
-        QWidget* native = Of(widget);
-        if (native->isWindow()) return native->windowTitle().toStdString();
-        if (auto* group = qobject_cast<QGroupBox*>(native)) return group->title().toStdString();
-        if (auto* label = qobject_cast<QLabel*>(native)) return label->text().toStdString();
-        return static_cast<QAbstractButton*>(native)->text().toStdString();
+    std::string NativeClass(const cl::NativeWidget& widget) const override {
+        return Of(widget)->metaObject()->className();
     }
+    std::string Caption(const cl::NativeWidget& widget) const override { return CaptionOf(Of(widget)); }
     bool TakesInput(const cl::NativeWidget& widget) const override { return Of(widget)->isEnabled(); }
-    bool Checked(const cl::NativeWidget& widget) const override {
-        auto* button = qobject_cast<QAbstractButton*>(Of(widget));
-        return button && button->isChecked();
+    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget)->hasFocus(); }
+    cl::Rect Placement(const cl::NativeWidget& widget) const override {
+        const QWidget* native = Of(widget);
+        return {native->x(), native->y(), native->width(), native->height()};
+    }
+    bool Checked(const cl::NativeWidget& widget) const override { return Accessible(widget).state().checked; }
+    std::string Text(const cl::NativeWidget& widget) const override {
+        QAccessibleInterface& accessible = Accessible(widget);
+        QAccessibleTextInterface* text = accessible.textInterface();
+        if (!text || !accessible.state().editable) return {};
+        return text->text(0, text->characterCount()).toStdString();
+    }
+    std::vector<std::string> Items(const cl::NativeWidget& widget) const override {
+        std::vector<std::string> names;
+        for (QAccessibleInterface* item : ListItems(Accessible(widget)))
+            names.push_back(item->text(QAccessible::Name).toStdString());
+        return names;
+    }
+    int Selection(const cl::NativeWidget& widget) const override {
+        const std::vector<QAccessibleInterface*> items = ListItems(Accessible(widget));
+        const auto selected = std::ranges::find_if(items, [](auto* item) { return item->state().selected; });
+        return selected == items.end() ? -1 : int(selected - items.begin());
     }
     cl::TextAlignment Alignment(const cl::NativeWidget& label) const override {
         const Qt::Alignment across = qobject_cast<QLabel*>(Of(label))->alignment() & Qt::AlignHorizontal_Mask;
@@ -104,22 +125,16 @@ public:
         if (across == Qt::AlignHCenter) return cl::TextAlignment::Center;
         return cl::TextAlignment::Left;
     }
-    bool Focused(const cl::NativeWidget& widget) const override { return Of(widget)->hasFocus(); }
-    cl::Rect Placement(const cl::NativeWidget& widget) const override {
-        const QWidget* native = Of(widget);
-        return {native->x(), native->y(), native->width(), native->height()};
-    }
     bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const override {
         return Of(child)->parentWidget() == Of(parent);
     }
-    std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const override {
-        std::vector<std::string> texts;
+    std::vector<std::string> ChildCaptions(const cl::NativeWidget& parent) const override {
+        std::vector<std::string> captions;
+        // Those the widget set made, not the parts of them that Qt makes.
         for (QObject* child : Of(parent)->children())
-            if (auto* button = qobject_cast<QAbstractButton*>(child))
-                texts.push_back(button->text().toStdString());
-            else if (auto* label = qobject_cast<QLabel*>(child))
-                texts.push_back(label->text().toStdString());
-        return texts;
+            if (dynamic_cast<cl::qt::Reporter*>(child))
+                captions.push_back(CaptionOf(static_cast<QWidget*>(child)));
+        return captions;
     }
     bool ShowsIcon(const cl::NativeWidget& form) const override { return !Of(form)->windowIcon().isNull(); }
     bool Exists(const cl::NativeWidget& widget) const override { return Of(widget) != nullptr; }
@@ -135,7 +150,39 @@ public:
     }
     bool Activate(cl::NativeWidget& form) override { return ActivateWindow(*Of(form)); }
 
+    std::optional<cl::Size> DrawnTextSize(const cl::NativeWidget& widget,
+                                          std::string_view text) const override {
+        const QSize size =
+            QFontMetrics(Of(widget)->font())
+                .size(Qt::TextSingleLine, QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return cl::Size{size.width(), size.height()};
+    }
+
 private:
+    // What assistive tools read of a widget: alike for every kind of Qt widget.
+    static QAccessibleInterface& Accessible(QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible) throw std::logic_error("Qt tells nothing of the widget");
+        return *accessible;
+    }
+    static QAccessibleInterface& Accessible(const cl::NativeWidget& widget) { return Accessible(Of(widget)); }
+    static std::string CaptionOf(QWidget* widget) {
+        return Accessible(widget).text(QAccessible::Name).toStdString();
+    }
+    // The items of a list, at any depth below it (a combo box holds its list).
+    static std::vector<QAccessibleInterface*> ListItems(QAccessibleInterface& list) {
+        std::vector<QAccessibleInterface*> items;
+        for (int i = 0; i < list.childCount(); ++i) {
+            QAccessibleInterface* child = list.child(i);
+            if (!child) continue;
+            if (child->role() == QAccessible::ListItem)
+                items.push_back(child);
+            else
+                std::ranges::copy(ListItems(*child), std::back_inserter(items));
+        }
+        return items;
+    }
+
     static bool ActivateWindow(QWidget& window) {
         window.activateWindow();
         return wait_until::WaitUntil([&] {

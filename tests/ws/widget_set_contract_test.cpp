@@ -19,8 +19,8 @@
 #include "runtime/process_services.h"
 #include "wait_until.h"
 #include "widget_set_driver.h"
-#include "ws/check_box_widget.h"
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
+#include "ws/widget_kinds.h"
 
 namespace contract {
 namespace {
@@ -29,6 +29,7 @@ using cl::NativeWidget;
 using cl::NavigationKey;
 using cl::Rect;
 using cl::WidgetKind;
+namespace kinds = cl::kinds;
 using Capabilities = cl::WidgetSetCapabilities;
 using Capability = bool Capabilities::*;
 
@@ -49,12 +50,71 @@ constexpr CapabilityCheck CapabilityChecks[] = {
      "read the icon and the buttons of an error box"},
 };
 
+// What a click on a widget of a kind does.
+enum class ClickGoes { ToItsListener, ToItsParent };
+
+// Every kind the library's controls need, and what each widget set must
+// make of it. The suite takes the kinds from each widget set's own table
+// (WidgetSet::Kinds): a kind the table holds without a row here fails, as
+// does a row the table lacks. The tests that hold for every kind run each
+// kind of the table, as its row says.
+struct KindRow {
+    WidgetKind Kind;
+    // What each widget set makes, as its driver reads the class.
+    std::string_view Headless, Qt, Win32;
+    // The library makes it a stop of keyboard navigation and focuses it.
+    bool TabStop = false;
+    // The facets it offers: a check mark the library sets, a text the library aligns.
+    bool CheckMark = false, AlignedText = false;
+    ClickGoes Click = ClickGoes::ToItsListener;
+    // Where the text the library sets shows: as its caption, or as the text
+    // a user edits in it (a text box's).
+    std::string (WidgetSetDriver::*ShowsText)(const NativeWidget&) const = &WidgetSetDriver::Caption;
+};
+constexpr KindRow KindRows[] = {
+    {.Kind = kinds::Form, .Headless = "HeadlessForm", .Qt = "QWidget", .Win32 = "clForm"},
+    {.Kind = kinds::PushButton,
+     .Headless = "HeadlessPushButton",
+     .Qt = "QPushButton",
+     .Win32 = "Button BS_PUSHBUTTON",
+     .TabStop = true},
+    {.Kind = kinds::GroupBox,
+     .Headless = "HeadlessGroupBox",
+     .Qt = "QGroupBox",
+     .Win32 = "Button BS_GROUPBOX"},
+    {.Kind = kinds::RadioButton,
+     .Headless = "HeadlessRadioButton",
+     .Qt = "QRadioButton",
+     .Win32 = "Button BS_RADIOBUTTON",
+     .TabStop = true,
+     .CheckMark = true},
+    {.Kind = kinds::CheckBox,
+     .Headless = "HeadlessCheckBox",
+     .Qt = "QCheckBox",
+     .Win32 = "Button BS_CHECKBOX",
+     .TabStop = true,
+     .CheckMark = true},
+    {.Kind = kinds::Label,
+     .Headless = "HeadlessLabel",
+     .Qt = "QLabel",
+     .Win32 = "Static",
+     .AlignedText = true,
+     .Click = ClickGoes::ToItsParent},
+};
+
+const KindRow* RowOf(WidgetKind kind) {
+    const auto row = std::ranges::find(KindRows, kind, &KindRow::Kind);
+    return row == std::end(KindRows) ? nullptr : row;
+}
+
 // Everything a widget reports, in order.
 struct Recorder : cl::WidgetListener {
     int Clicks = 0, CloseRequests = 0;
     std::vector<Rect> Resizes;
     std::vector<bool> FocusReports;
     std::vector<NavigationKey> Keys;
+    std::vector<std::string> TextEdits;
+    std::vector<int> Selections;
     bool ThrowOnClick = false;
     bool HandlesKeys = true;
     std::function<void()> OnClick;
@@ -67,6 +127,8 @@ struct Recorder : cl::WidgetListener {
     void NativeCloseRequested() override { ++CloseRequests; }
     void NativeResized(Rect bounds) override { Resizes.push_back(bounds); }
     void NativeFocusChanged(bool focused) override { FocusReports.push_back(focused); }
+    void NativeTextEdited(std::string_view text) override { TextEdits.emplace_back(text); }
+    void NativeSelectionChanged(int index) override { Selections.push_back(index); }
     bool NativeNavigationKey(NavigationKey key) override {
         Keys.push_back(key);
         return HandlesKeys;
@@ -98,17 +160,48 @@ protected:
         spec.Parent = parent;
         spec.Bounds = bounds;
         spec.Text = text;
-        spec.TabStop =
-            kind == WidgetKind::PushButton || kind == WidgetKind::RadioButton || kind == cl::CheckBoxKind;
+        const KindRow* row = RowOf(kind);
+        spec.TabStop = row && row->TabStop;
         spec.Listener = listener;
         return Widgets().CreateWidget(spec);
     }
 
-    // The check mark of a widget that must have one.
-    static cl::CheckableWidget& Mark(NativeWidget& widget) {
-        cl::CheckableWidget* mark = widget.Checkable();
-        if (!mark) throw std::logic_error("the widget has no check mark");
-        return *mark;
+    // The facet of a widget that must have it.
+    template <class Facet>
+    static Facet& Must(NativeWidget& widget) {
+        Facet* facet = widget.As<Facet>();
+        if (!facet) throw std::logic_error("the widget lacks a facet its kind has");
+        return *facet;
+    }
+    static cl::CheckableWidget& Mark(NativeWidget& widget) { return Must<cl::CheckableWidget>(widget); }
+
+    // The kinds the widget set makes, from its own table, with their rows;
+    // a kind without a row fails.
+    std::vector<const KindRow*> TableKinds() {
+        std::vector<const KindRow*> rows;
+        for (const WidgetKind kind : Widgets().Kinds()) {
+            const KindRow* row = RowOf(kind);
+            if (row)
+                rows.push_back(row);
+            else
+                ADD_FAILURE() << "the " << Driver().Name() << " widget set makes the kind " << kind.Name
+                              << ", which has no row in the table of kinds";
+        }
+        return rows;
+    }
+    // The controls' kinds: all but the form.
+    std::vector<const KindRow*> ControlKinds() {
+        std::vector<const KindRow*> rows = TableKinds();
+        std::erase_if(rows, [](const KindRow* row) { return row->Kind == kinds::Form; });
+        return rows;
+    }
+    // The class the row says this widget set makes.
+    std::string_view ExpectedClass(const KindRow& row) {
+        const std::pair<std::string_view, std::string_view KindRow::*> columns[] = {
+            {"headless", &KindRow::Headless}, {"Qt", &KindRow::Qt}, {"Win32", &KindRow::Win32}};
+        for (const auto& [name, column] : columns)
+            if (name == Driver().Name()) return row.*column;
+        throw std::logic_error("the table of kinds has no column for " + Driver().Name());
     }
 
     // Shows a form and its controls, as the library does before any input.
@@ -144,31 +237,79 @@ private:
     std::unique_ptr<WidgetSetDriver> driver_ = MakeDriver();
 };
 
-// Each kind the library's controls need is made, and only a radio button
-// and a check box have a check mark the library sets.
-TEST_F(WidgetSetContract, MakesEachKindTheControlsNeedWithACheckMarkOnlyWhereItHasOne) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240}, "Form");
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->Checkable(), nullptr);
-    const struct {
-        WidgetKind Kind;
-        bool HasCheckMark;
-    } kinds[] = {
-        {WidgetKind::PushButton, false}, {WidgetKind::GroupBox, false}, {WidgetKind::RadioButton, true},
-        {cl::CheckBoxKind, true},        {cl::LabelKind, false},
-    };
-    for (const auto& [kind, hasCheckMark] : kinds) {
-        SCOPED_TRACE(kind.Name);
-        auto control = Make(kind, form.get(), {10, 10, 100, 25}, kind.Name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(Driver().IsChildOf(*control, *form));
-        EXPECT_EQ(Driver().Text(*control), kind.Name);
-        EXPECT_EQ(control->Checkable() != nullptr, hasCheckMark);
+// The table of kinds and the widget set's own say the same.
+TEST_F(WidgetSetContract, MakesEveryKindOfTheTableOfKindsAndNoOther) {
+    const std::vector<WidgetKind> made = Widgets().Kinds();
+    for (const KindRow& row : KindRows)
+        EXPECT_EQ(std::ranges::count(made, row.Kind), 1)
+            << "the " << Driver().Name() << " widget set's table holds the kind " << row.Kind.Name
+            << " other than once";
+    EXPECT_EQ(TableKinds().size(), made.size());
+}
+
+// Each kind is the widget its row says, with the facets the row gives it,
+// and the native side shows what the library sets on it.
+TEST_F(WidgetSetContract, MakesEachKindAsItsRowSays) {
+    for (const KindRow* row : TableKinds()) {
+        SCOPED_TRACE(row->Kind.Name);
+        const bool isForm = row->Kind == kinds::Form;
+        auto form = isForm ? nullptr : Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Form");
+        auto widget =
+            Make(row->Kind, form.get(), isForm ? Rect{100, 100, 320, 240} : Rect{10, 10, 120, 40}, "First");
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(Driver().NativeClass(*widget), ExpectedClass(*row));
+        if (form) {
+            EXPECT_TRUE(Driver().IsChildOf(*widget, *form));
+        }
+        EXPECT_EQ(widget->As<cl::CheckableWidget>() != nullptr, row->CheckMark);
+        EXPECT_EQ(widget->As<cl::AlignedTextWidget>() != nullptr, row->AlignedText);
+
+        EXPECT_EQ((Driver().*row->ShowsText)(*widget), "First");
+        widget->SetText("Second");
+        EXPECT_EQ((Driver().*row->ShowsText)(*widget), "Second");
+        EXPECT_TRUE(Driver().TakesInput(*widget));
+        widget->SetEnabled(false);
+        EXPECT_FALSE(Driver().TakesInput(*widget));
+        widget->SetEnabled(true);
+        EXPECT_TRUE(Driver().TakesInput(*widget));
+        EXPECT_FALSE(Driver().Checked(*widget)) << "a new widget shows a check mark";
+        if (row->CheckMark) {
+            Mark(*widget).SetChecked(true);
+            EXPECT_TRUE(Driver().Checked(*widget));
+        }
+        const Rect moved = isForm ? Rect{40, 60, 250, 180} : Rect{20, 30, 110, 35};
+        widget->SetBounds(moved);
+        Widgets().ProcessMessages();
+        EXPECT_EQ(Driver().Placement(*widget), moved);
+    }
+}
+
+// A click on a widget of each kind reaches its own listener, or its
+// parent's; and a tab stop takes the focus the library gives it, which is
+// reported.
+TEST_F(WidgetSetContract, EachKindTakesClicksAndTheFocusAsItsRowSays) {
+    for (const KindRow* row : ControlKinds()) {
+        SCOPED_TRACE(row->Kind.Name);
+        Recorder onForm, onWidget;
+        auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Form", &onForm);
+        auto widget = Make(row->Kind, form.get(), {10, 10, 120, 40}, "Widget", &onWidget);
+        Show({form.get(), widget.get()});
+        Settle();
+        Recorder& expected = row->Click == ClickGoes::ToItsListener ? onWidget : onForm;
+        Driver().Click(*widget);
+        EXPECT_TRUE(Pump([&] { return expected.Clicks > 0; })) << "the click went nowhere";
+        Settle();
+        EXPECT_EQ(expected.Clicks, 1);
+        EXPECT_EQ(onForm.Clicks + onWidget.Clicks, 1) << "the click went to both";
+        if (!row->TabStop) continue;
+        widget->SetFocus();
+        EXPECT_TRUE(Pump([&] { return Driver().Focused(*widget) && !onWidget.FocusReports.empty(); }));
+        EXPECT_TRUE(onWidget.FocusReports.back());
     }
 }
 
 TEST_F(WidgetSetContract, AKindTheWidgetSetLacksIsAnErrorNamingItAndTheWidgetSet) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
     for (NativeWidget* parent : {static_cast<NativeWidget*>(nullptr), form.get()}) {
         SCOPED_TRACE(parent ? "a control" : "a form");
         try {
@@ -180,12 +321,12 @@ TEST_F(WidgetSetContract, AKindTheWidgetSetLacksIsAnErrorNamingItAndTheWidgetSet
         }
     }
     // Nothing was left behind under the form.
-    EXPECT_TRUE(Driver().ChildTexts(*form).empty());
+    EXPECT_TRUE(Driver().ChildCaptions(*form).empty());
 }
 
 TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 120, 300, 200}, "Probe");
-    EXPECT_EQ(Driver().Text(*form), "Probe");
+    auto form = Make(kinds::Form, nullptr, {100, 120, 300, 200}, "Probe");
+    EXPECT_EQ(Driver().Caption(*form), "Probe");
     for (const Rect bounds : {Rect{100, 120, 300, 200}, Rect{40, 60, 250, 180}}) {
         form->SetBounds(bounds);
         Widgets().ProcessMessages();
@@ -194,29 +335,29 @@ TEST_F(WidgetSetContract, FormBoundsAreItsScreenPositionAndItsClientSize) {
         EXPECT_EQ(form->PreferredSize(), (cl::Size{bounds.Width, bounds.Height}));
     }
     form->SetText("Renamed");
-    EXPECT_EQ(Driver().Text(*form), "Renamed");
+    EXPECT_EQ(Driver().Caption(*form), "Renamed");
 }
 
 TEST_F(WidgetSetContract, ControlsSitWhereTheLibraryPutsThemWithTheirText) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {16, 176, 115, 25}, "Enabled=false");
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {16, 176, 115, 25}, "Enabled=false");
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     EXPECT_EQ(Driver().Placement(*button), (Rect{16, 176, 115, 25}));
     EXPECT_EQ(Driver().Placement(*choice), (Rect{8, 20, 100, 20}));
     EXPECT_TRUE(Driver().IsChildOf(*choice, *group));
     EXPECT_TRUE(Driver().IsChildOf(*group, *form));
-    EXPECT_EQ(Driver().Text(*group), "Radiogroup1");
+    EXPECT_EQ(Driver().Caption(*group), "Radiogroup1");
     choice->SetText("Red");
-    EXPECT_EQ(Driver().Text(*choice), "Red");
+    EXPECT_EQ(Driver().Caption(*choice), "Red");
     button->SetBounds({20, 180, 100, 30});
     EXPECT_EQ(Driver().Placement(*button), (Rect{20, 180, 100, 30}));
     EXPECT_EQ(button->ClientRect(), (Rect{0, 0, 100, 30}));
 }
 
 TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Radiogroup1");
     const Rect client = group->ClientRect();
     const cl::Size caption = group->PreferredSize();
     EXPECT_GT(client.Left, 0);
@@ -227,11 +368,10 @@ TEST_F(WidgetSetContract, GroupBoxPlacesChildrenInsideItsFrameBelowTheCaption) {
 }
 
 TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    for (WidgetKind kind :
-         {WidgetKind::PushButton, WidgetKind::RadioButton, cl::CheckBoxKind, cl::LabelKind}) {
-        SCOPED_TRACE(kind.Name);
-        auto control = Make(kind, form.get(), {0, 0, 10, 10}, "Red");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    for (const KindRow* row : ControlKinds()) {
+        SCOPED_TRACE(row->Kind.Name);
+        auto control = Make(row->Kind, form.get(), {0, 0, 10, 10}, "Red");
         const cl::Size shortText = control->PreferredSize();
         control->SetText("Red, and a good deal more");
         const cl::Size longText = control->PreferredSize();
@@ -244,8 +384,8 @@ TEST_F(WidgetSetContract, PreferredSizeGrowsWithTheText) {
 
 TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     Driver().Click(*button);
     ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
@@ -267,9 +407,9 @@ TEST_F(WidgetSetContract, ClicksReachTheListenerOnlyWhileTheControlTakesInput) {
 // goes to the window it lies in.
 TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
     Recorder onForm, onGroup, onChoice;
-    auto form = Make(WidgetKind::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
+    auto form = Make(kinds::Form, nullptr, {300, 200, 320, 240}, "Clicks", &onForm);
+    auto group = Make(kinds::GroupBox, form.get(), {50, 28, 185, 105}, "Group", &onGroup);
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &onChoice);
     Show({form.get(), group.get(), choice.get()});
     Settle();
 
@@ -295,10 +435,10 @@ TEST_F(WidgetSetContract, ClicksOnTheFormAndOnTheGroupsFrameAreReported) {
 
 TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
     Recorder blueEvents, redEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto blue = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
-    auto red = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto blue = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &blueEvents);
+    auto red = Make(kinds::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &redEvents);
     Show({form.get(), group.get(), blue.get(), red.get()});
     // The library checks nothing on a new choice, which must start unchecked.
     EXPECT_FALSE(Driver().Checked(*blue));
@@ -328,8 +468,8 @@ TEST_F(WidgetSetContract, AChoiceIsCheckedOnlyByTheLibrary) {
 // Space, is reported and turns nothing over.
 TEST_F(WidgetSetContract, ACheckBoxIsCheckedOnlyByTheLibrary) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(kinds::CheckBox, form.get(), {10, 10, 200, 24}, "Upper case", &events);
     Show({form.get(), box.get()});
     EXPECT_FALSE(Driver().Checked(*box));
 
@@ -353,8 +493,8 @@ TEST_F(WidgetSetContract, ACheckBoxIsCheckedOnlyByTheLibrary) {
 TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
     if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto box = Make(cl::CheckBoxKind, form.get(), {10, 10, 200, 24}, "Upper case", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto box = Make(kinds::CheckBox, form.get(), {10, 10, 200, 24}, "Upper case", &events);
     Show({form.get(), box.get()});
     box->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*box); }));
@@ -369,9 +509,9 @@ TEST_F(WidgetSetContract, SpaceOnAFocusedCheckBoxIsAClick) {
 // A click on a label is one on the form it lies in, and moves no focus.
 TEST_F(WidgetSetContract, ALabelTakesNoInputOfItsOwn) {
     Recorder onForm, onLabel, onButton;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &onForm);
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Go", &onButton);
-    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Chosen: Blue", &onLabel);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &onForm);
+    auto button = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Go", &onButton);
+    auto label = Make(kinds::Label, form.get(), {10, 10, 200, 20}, "Chosen: Blue", &onLabel);
     Show({form.get(), button.get(), label.get()});
     button->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
@@ -387,14 +527,14 @@ TEST_F(WidgetSetContract, ALabelTakesNoInputOfItsOwn) {
     Settle();
     EXPECT_EQ(onLabel.Clicks, 0);
     EXPECT_TRUE(onLabel.FocusReports.empty());
-    EXPECT_EQ(Driver().Text(*label), "Chosen: Blue");
+    EXPECT_EQ(Driver().Caption(*label), "Chosen: Blue");
 }
 
 TEST_F(WidgetSetContract, ALabelsTextSitsWhereTheLibraryAlignsIt) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto label = Make(cl::LabelKind, form.get(), {10, 10, 200, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto label = Make(kinds::Label, form.get(), {10, 10, 200, 20}, "Blue");
     EXPECT_EQ(Driver().Alignment(*label), cl::TextAlignment::Left);
-    auto& aligned = dynamic_cast<cl::AlignedTextWidget&>(*label);
+    auto& aligned = Must<cl::AlignedTextWidget>(*label);
     for (const cl::TextAlignment alignment :
          {cl::TextAlignment::Right, cl::TextAlignment::Center, cl::TextAlignment::Left}) {
         aligned.SetTextAlignment(alignment);
@@ -403,9 +543,9 @@ TEST_F(WidgetSetContract, ALabelsTextSitsWhereTheLibraryAlignsIt) {
 }
 
 TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirState) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 24, 100, 20}, "Blue");
     Mark(*choice).SetChecked(true);
     group->SetEnabled(false);
     EXPECT_FALSE(Driver().TakesInput(*group));
@@ -416,16 +556,16 @@ TEST_F(WidgetSetContract, ADisabledParentTakesItsChildrensInputAndKeepsTheirStat
     EXPECT_TRUE(Driver().Checked(*choice));
 
     // A control created disabled takes no input until enabled.
-    cl::WidgetSpec spec{WidgetKind::PushButton, form.get(), {10, 150, 80, 25}, "Off", false};
+    cl::WidgetSpec spec{kinds::PushButton, form.get(), {10, 150, 80, 25}, "Off", false};
     auto off = Widgets().CreateWidget(spec);
     EXPECT_FALSE(Driver().TakesInput(*off));
 }
 
 TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
     Recorder firstEvents, secondEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First", &firstEvents);
-    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second", &secondEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "First", &firstEvents);
+    auto second = Make(kinds::PushButton, form.get(), {120, 10, 100, 25}, "Second", &secondEvents);
     Show({form.get(), first.get(), second.get()});
 
     first->SetFocus();
@@ -451,9 +591,9 @@ TEST_F(WidgetSetContract, FocusGoesWhereTheLibrarySetsItAndIsReported) {
 // and then gives it to the form, so there the second half cannot tell
 // whether the widget set asked for the disabled control.)
 TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTakesIt) {
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto first = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "First");
-    auto second = Make(WidgetKind::PushButton, form.get(), {120, 10, 100, 25}, "Second");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto first = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "First");
+    auto second = Make(kinds::PushButton, form.get(), {120, 10, 100, 25}, "Second");
     Show({form.get(), first.get(), second.get()});
     first->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*first); }));
@@ -472,14 +612,17 @@ TEST_F(WidgetSetContract, ActivationGivesTheFocusBackOnlyToAControlThatStillTake
 }
 
 // A preferred size holds the text as the control draws it: a longer text
-// grows it by as much as the text grows in the control's own font.
+// grows it by as much as the text grows in the control's own font. Both
+// texts are wider than the least width a style may give a button (Qt's
+// Fusion style makes one at least 80 pixels wide), so that only the text
+// sets the widths compared.
 TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    constexpr std::string_view shortCaption = "Red", longCaption = "Red, and a good deal more WWW";
-    for (WidgetKind kind : {WidgetKind::PushButton, WidgetKind::RadioButton, WidgetKind::GroupBox,
-                            cl::CheckBoxKind, cl::LabelKind}) {
-        SCOPED_TRACE(kind.Name);
-        auto control = Make(kind, form.get(), {0, 0, 10, 10}, shortCaption);
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    constexpr std::string_view shortCaption = "Red, or another",
+                               longCaption = "Red, or another, and a good deal more WWW";
+    for (const KindRow* row : ControlKinds()) {
+        SCOPED_TRACE(row->Kind.Name);
+        auto control = Make(row->Kind, form.get(), {0, 0, 10, 10}, shortCaption);
         const std::optional<cl::Size> drawnShort = Driver().DrawnTextSize(*control, shortCaption);
         if (!drawnShort)
             GTEST_SKIP() << "the " << Driver().Name() << " driver cannot tell the font a control draws with";
@@ -492,29 +635,37 @@ TEST_F(WidgetSetContract, PreferredSizesMeasureTextInTheFontItIsDrawnIn) {
     }
 }
 
+// On every kind that takes the focus, and whatever the library answers.
 TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves) {
-    Recorder events, otherEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 40, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 24, 100, 20}, "Blue", &events);
-    auto other = Make(WidgetKind::RadioButton, group.get(), {8, 60, 100, 20}, "Red", &otherEvents);
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Next");
-    Show({form.get(), group.get(), choice.get(), other.get(), button.get()});
-    choice->SetFocus();
-    ASSERT_TRUE(Pump([&] { return Driver().Focused(*choice); }));
+    for (const KindRow* row : ControlKinds()) {
+        if (!row->TabStop) continue;
+        SCOPED_TRACE(row->Kind.Name);
+        Recorder events, otherEvents;
+        auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+        auto group = Make(kinds::GroupBox, form.get(), {10, 40, 185, 105}, "Group");
+        auto widget = Make(row->Kind, group.get(), {8, 24, 100, 20}, "Blue", &events);
+        auto other = Make(row->Kind, group.get(), {8, 60, 100, 20}, "Red", &otherEvents);
+        auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Next");
+        Show({form.get(), group.get(), widget.get(), other.get(), button.get()});
+        widget->SetFocus();
+        ASSERT_TRUE(Pump([&] { return Driver().Focused(*widget); }));
 
-    // Unhandled, so nothing but the library could have moved the focus.
-    events.HandlesKeys = false;
-    for (NavigationKey key : {NavigationKey::Tab, NavigationKey::BackTab, NavigationKey::Left,
-                              NavigationKey::Right, NavigationKey::Up, NavigationKey::Down}) {
-        events.Keys.clear();
-        Driver().PressKey(*choice, key);
-        EXPECT_TRUE(Pump([&] { return !events.Keys.empty(); })) << "key " << static_cast<int>(key);
-        EXPECT_EQ(events.Keys, std::vector<NavigationKey>{key});
-        EXPECT_TRUE(Driver().Focused(*choice)) << "key " << static_cast<int>(key) << " moved the focus";
+        for (const bool handled : {false, true}) {
+            events.HandlesKeys = handled;
+            for (NavigationKey key : {NavigationKey::Tab, NavigationKey::BackTab, NavigationKey::Left,
+                                      NavigationKey::Right, NavigationKey::Up, NavigationKey::Down}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "key " << static_cast<int>(key) << (handled ? ", handled" : ""));
+                events.Keys.clear();
+                Driver().PressKey(*widget, key);
+                EXPECT_TRUE(Pump([&] { return !events.Keys.empty(); }));
+                EXPECT_EQ(events.Keys, std::vector<NavigationKey>{key});
+                EXPECT_TRUE(Driver().Focused(*widget)) << "the key moved the focus";
+            }
+        }
+        EXPECT_TRUE(otherEvents.Keys.empty());
+        EXPECT_FALSE(Driver().Checked(*other));
     }
-    EXPECT_TRUE(otherEvents.Keys.empty());
-    EXPECT_FALSE(Driver().Checked(*other));
 }
 
 // The navigation key pressed after it shows that the other key went the
@@ -522,8 +673,8 @@ TEST_F(WidgetSetContract, NavigationKeysGoToTheListenerAndMoveNoFocusThemselves)
 TEST_F(WidgetSetContract, OtherKeysAreNoNavigationKeys) {
     if (const auto why = Unable(&Capabilities::UserInput)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     button->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*button); }));
@@ -535,18 +686,18 @@ TEST_F(WidgetSetContract, OtherKeysAreNoNavigationKeys) {
 }
 
 TEST_F(WidgetSetContract, SiblingsFollowTheOrderTheLibraryGives) {
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 320, 240});
-    auto a = Make(WidgetKind::PushButton, form.get(), {10, 10, 80, 25}, "A");
-    auto b = Make(WidgetKind::PushButton, form.get(), {10, 40, 80, 25}, "B");
-    auto c = Make(WidgetKind::PushButton, form.get(), {10, 70, 80, 25}, "C");
+    auto form = Make(kinds::Form, nullptr, {0, 0, 320, 240});
+    auto a = Make(kinds::PushButton, form.get(), {10, 10, 80, 25}, "A");
+    auto b = Make(kinds::PushButton, form.get(), {10, 40, 80, 25}, "B");
+    auto c = Make(kinds::PushButton, form.get(), {10, 70, 80, 25}, "C");
     c->PlaceAfter(nullptr);
     a->PlaceAfter(c.get());
     b->PlaceAfter(a.get());
-    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(Driver().ChildCaptions(*form), (std::vector<std::string>{"C", "A", "B"}));
     b->PlaceAfter(c.get());
-    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(Driver().ChildCaptions(*form), (std::vector<std::string>{"C", "B", "A"}));
     a->PlaceAfter(nullptr);
-    EXPECT_EQ(Driver().ChildTexts(*form), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(Driver().ChildCaptions(*form), (std::vector<std::string>{"A", "C", "B"}));
 }
 
 TEST_F(WidgetSetContract, TheErrorBoxShowsTheErrorAndReportsTheButtonPressed) {
@@ -572,12 +723,12 @@ TEST_F(WidgetSetContract, TheErrorBoxHasTheErrorIconAndOkAndCancel) {
 
 TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
     Show({form.get()});
     Driver().RequestClose(*form);
     ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
     EXPECT_EQ(events.CloseRequests, 1);
-    EXPECT_EQ(Driver().Text(*form), "Probe");
+    EXPECT_EQ(Driver().Caption(*form), "Probe");
 }
 
 // A close request leaves the form's window to the library, and a form's
@@ -585,9 +736,9 @@ TEST_F(WidgetSetContract, CloseIsAskedForAndTheFormStays) {
 TEST_F(WidgetSetContract, NativeWindowsEndWithTheirOwnersOrTheirParents) {
     if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     Show({form.get(), group.get(), choice.get()});
     Driver().RequestClose(*form);
     ASSERT_TRUE(Pump([&] { return events.CloseRequests > 0; }));
@@ -602,7 +753,7 @@ TEST_F(WidgetSetContract, NativeWindowsEndWithTheirOwnersOrTheirParents) {
 
 TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &events);
     Show({form.get()});
     events.Resizes.clear();
     Driver().ResizeByUser(*form, {400, 300});
@@ -616,8 +767,8 @@ TEST_F(WidgetSetContract, AUsersResizeIsReportedWithTheNewClientSize) {
 TEST_F(WidgetSetContract, AnErrorInAListenerComesOutOfTheEventLoopOnce) {
     Recorder events;
     events.ThrowOnClick = true;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
     Show({form.get(), button.get()});
     for (const bool waiting : {true, false}) {
         SCOPED_TRACE(waiting ? "HandleMessage" : "ProcessMessages");
@@ -667,25 +818,39 @@ TEST_F(WidgetSetContract, ATaskPostedFromAnotherThreadRunsOnTheLoopsThread) {
     EXPECT_NO_THROW(Widgets().ProcessMessages());
 }
 
+// Posted on the loop's own thread, by the program or by a running event, a
+// task waits for its turn: it never runs inside the call that posts it.
+TEST_F(WidgetSetContract, ATaskPostedFromTheLoopsThreadRunsLaterAsAnEvent) {
+    std::vector<std::string> steps;
+    Widgets().PostTask([&] {
+        Widgets().PostTask([&] { steps.push_back("the task's task ran"); });
+        steps.push_back("the task ran");
+    });
+    steps.push_back("the task was posted");
+    ASSERT_TRUE(Pump([&] { return steps.size() == 3; }));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"the task was posted", "the task ran", "the task's task ran"}));
+}
+
 // As a handler that frees a control or closes a form may do.
 TEST_F(WidgetSetContract, AListenerMayDestroyTheWidgetWhoseClickItHandles) {
     Recorder events;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240});
-    auto button = Make(WidgetKind::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
-    auto other = Make(WidgetKind::PushButton, form.get(), {10, 50, 100, 25}, "Stay");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240});
+    auto button = Make(kinds::PushButton, form.get(), {10, 10, 100, 25}, "Go", &events);
+    auto other = Make(kinds::PushButton, form.get(), {10, 50, 100, 25}, "Stay");
     Show({form.get(), button.get(), other.get()});
     events.OnClick = [&] { button.reset(); };
     Driver().Click(*button);
     ASSERT_TRUE(Pump([&] { return events.Clicks == 1; }));
     EXPECT_EQ(button, nullptr);
     Settle();
-    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
+    EXPECT_EQ(Driver().ChildCaptions(*form), std::vector<std::string>{"Stay"});
 }
 
 // What a widget's listener heard, to tell that nothing more came later.
 auto Heard(const Recorder& events) {
     return std::tuple(events.Clicks, events.CloseRequests, events.Resizes.size(), events.FocusReports.size(),
-                      events.Keys.size());
+                      events.Keys.size(), events.TextEdits.size(), events.Selections.size());
 }
 
 // A control may be freed after its parent's window, as when a form goes
@@ -694,10 +859,10 @@ auto Heard(const Recorder& events) {
 // destroyed widget hears anything more.
 TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     Recorder formEvents, stayEvents, groupEvents, choiceEvents;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe", &formEvents);
-    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay", &stayEvents);
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group", &groupEvents);
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue", &choiceEvents);
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe", &formEvents);
+    auto stay = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Stay", &stayEvents);
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group", &groupEvents);
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue", &choiceEvents);
     Show({form.get(), stay.get(), group.get(), choice.get()});
     stay->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
@@ -718,10 +883,10 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
     (void)choice->PreferredSize();
     Settle();
     // The orphan did not join the form, nor take the focus or input from its sibling.
-    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
+    EXPECT_EQ(Driver().ChildCaptions(*form), std::vector<std::string>{"Stay"});
     EXPECT_TRUE(Driver().Focused(*stay));
     EXPECT_TRUE(Driver().TakesInput(*stay));
-    EXPECT_EQ(Driver().Text(*stay), "Stay");
+    EXPECT_EQ(Driver().Caption(*stay), "Stay");
     Driver().Click(*stay);
     ASSERT_TRUE(Pump([&] { return stayEvents.Clicks == 1; }));
     Settle();
@@ -747,10 +912,10 @@ TEST_F(WidgetSetContract, AChildOutlivingItsParentIsHarmless) {
 // bring no window back and take no focus.
 TEST_F(WidgetSetContract, AnOrphansWindowStaysGone) {
     if (const auto why = Unable(&Capabilities::NativeWindows)) GTEST_SKIP() << *why;
-    auto form = Make(WidgetKind::Form, nullptr, {100, 100, 320, 240}, "Probe");
-    auto stay = Make(WidgetKind::PushButton, form.get(), {10, 150, 100, 25}, "Stay");
-    auto group = Make(WidgetKind::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
-    auto choice = Make(WidgetKind::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
+    auto form = Make(kinds::Form, nullptr, {100, 100, 320, 240}, "Probe");
+    auto stay = Make(kinds::PushButton, form.get(), {10, 150, 100, 25}, "Stay");
+    auto group = Make(kinds::GroupBox, form.get(), {10, 10, 185, 105}, "Group");
+    auto choice = Make(kinds::RadioButton, group.get(), {8, 20, 100, 20}, "Blue");
     Show({form.get(), stay.get(), group.get(), choice.get()});
     stay->SetFocus();
     ASSERT_TRUE(Pump([&] { return Driver().Focused(*stay); }));
@@ -761,7 +926,7 @@ TEST_F(WidgetSetContract, AnOrphansWindowStaysGone) {
     Settle();
     EXPECT_FALSE(Driver().Exists(*choice));
     EXPECT_TRUE(Driver().Focused(*stay)) << "the orphan took the focus";
-    EXPECT_EQ(Driver().ChildTexts(*form), std::vector<std::string>{"Stay"});
+    EXPECT_EQ(Driver().ChildCaptions(*form), std::vector<std::string>{"Stay"});
 }
 
 TEST_F(WidgetSetContract, TellsTheScreensSize) {
@@ -778,7 +943,7 @@ TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
     const std::string notAPicture(64, 'x');
     const cl::IconImage damaged{
         .Width = 16, .Height = 16, .BitCount = 32, .Bytes = std::as_bytes(std::span(notAPicture))};
-    auto form = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto form = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_FALSE(Widgets().SetApplicationIcon(std::span(&damaged, 1)));
     EXPECT_FALSE(Driver().ShowsIcon(*form));
 }
@@ -786,11 +951,11 @@ TEST_F(WidgetSetContract, TakesNoIconOfBytesThatAreNoPicture) {
 // Forms made before the icon was loaded take it, as do those made after.
 TEST_F(WidgetSetContract, FormsShowTheApplicationIcon) {
     if (const auto why = Unable(&Capabilities::ApplicationIcon)) GTEST_SKIP() << *why;
-    auto before = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto before = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_FALSE(Driver().ShowsIcon(*before)) << "a form shows an icon before there is one";
     // As the application hands it over: the images of the test binary's own icon.
     ASSERT_TRUE(Widgets().SetApplicationIcon(cl::CurrentProcessServices().FindIconGroup("MAINICON")));
-    auto after = Make(WidgetKind::Form, nullptr, {0, 0, 100, 100});
+    auto after = Make(kinds::Form, nullptr, {0, 0, 100, 100});
     EXPECT_TRUE(Driver().ShowsIcon(*before));
     EXPECT_TRUE(Driver().ShowsIcon(*after));
 }

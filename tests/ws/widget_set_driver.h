@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
 #include "ws/widget_set.h"
 
 namespace contract {
@@ -66,19 +66,31 @@ public:
     // What they read in it; nothing if no box came.
     virtual std::optional<SeenErrorBox> LastErrorBox() = 0;
 
-    // What the native side shows.
-    virtual std::string Text(const cl::NativeWidget& widget) const = 0;
+    // What the native side shows, read alike for every kind: a new kind
+    // needs nothing here unless it shows a new kind of state. A widget reads
+    // as having none of a state it lacks: no text, no items, no selection.
+    //
+    // What the widget set made: the window class on Win32 (with a button's
+    // type), the QMetaObject class on Qt, the headless widget's class.
+    virtual std::string NativeClass(const cl::NativeWidget& widget) const = 0;
+    // A form's title, a button's or a label's text, a group's caption.
+    virtual std::string Caption(const cl::NativeWidget& widget) const = 0;
     // Takes input: enabled here and in every parent.
     virtual bool TakesInput(const cl::NativeWidget& widget) const = 0;
-    virtual bool Checked(const cl::NativeWidget& widget) const = 0;
-    // Where a label's text sits across its width.
-    virtual cl::TextAlignment Alignment(const cl::NativeWidget& label) const = 0;
     virtual bool Focused(const cl::NativeWidget& widget) const = 0;
     // A form's position on the screen; a control's in its parent.
     virtual cl::Rect Placement(const cl::NativeWidget& widget) const = 0;
+    virtual bool Checked(const cl::NativeWidget& widget) const = 0;
+    // The text a user edits in it.
+    virtual std::string Text(const cl::NativeWidget& widget) const = 0;
+    // The items it lists, in order, and the index of the one selected, or -1.
+    virtual std::vector<std::string> Items(const cl::NativeWidget& widget) const = 0;
+    virtual int Selection(const cl::NativeWidget& widget) const = 0;
+    // A label's own state: where its text sits across its width.
+    virtual cl::TextAlignment Alignment(const cl::NativeWidget& label) const = 0;
     virtual bool IsChildOf(const cl::NativeWidget& child, const cl::NativeWidget& parent) const = 0;
-    // The texts of a widget's children, in the order of PlaceAfter.
-    virtual std::vector<std::string> ChildTexts(const cl::NativeWidget& parent) const = 0;
+    // The captions of a widget's children, in the order of PlaceAfter.
+    virtual std::vector<std::string> ChildCaptions(const cl::NativeWidget& parent) const = 0;
     // Whether the form shows the application icon.
     virtual bool ShowsIcon(const cl::NativeWidget& form) const = 0;
     // Whether the native window of a widget is still there.

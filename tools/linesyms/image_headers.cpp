@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "runtime/pe_file.h"
+#include "debug_info/pe_file.h"
 
 namespace cl::linesyms {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "runtime/dwarf_line.h"
-#include "runtime/pe_file.h"
+#include "debug_info/dwarf_line.h"
+#include "debug_info/pe_file.h"
 
 namespace cl::linesyms {
 

@@ -6,7 +6,7 @@
 // the toolchain's headers have absolute paths): writes them to LINES as the
 // new contents of .debug_line, and writes to NAMES the functions whose code has
 // such a row, by address, one a line as "<image offset in hex> <readable name>":
-// the contents of the section .fnames (see runtime/pe_debug_info.h), from
+// the contents of the section .fnames (see debug_info/pe_debug_info.h), from
 // which back-traces name functions without a demangler in the executable.
 //
 // With --fix-headers, once the build has stored each FILE into its SECTION of
@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "debug_info/dwarf_line.h"
+#include "debug_info/pe_file.h"
 #include "image_headers.h"
 #include "line_table_writer.h"
 #include "readable_name.h"
-#include "runtime/dwarf_line.h"
-#include "runtime/pe_file.h"
 
 namespace {
 

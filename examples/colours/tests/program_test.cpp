@@ -12,9 +12,9 @@
 
 #include "core/class_registry.h"
 #include "forms/forms_module.h"
-#include "runtime/test_process_services.h"
 #include "streaming/binary_format.h"
 #include "streaming/text_format.h"
+#include "testing/test_process_services.h"
 #include "unit1.h"
 #include "ws/headless/headless_widget_set.h"
 #include "ws/widget_set_global.h"

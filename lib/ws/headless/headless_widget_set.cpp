@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "ws/check_box_widget.h"
 #include "ws/headless/headless_label.h"
 #include "ws/headless/headless_marked_button.h"
+#include "ws/widget_kinds.h"
 #include "ws/widget_table.h"
 
 namespace cl::headless {
@@ -138,6 +138,7 @@ namespace {
 class HeadlessForm final : public HeadlessWidget {
 public:
     using HeadlessWidget::HeadlessWidget;
+    std::string_view Class() const override { return "HeadlessForm"; }
     // A form needs what it has.
     Size PreferredSize() const override { return {Bounds().Width, Bounds().Height}; }
 
@@ -148,6 +149,7 @@ protected:
 class HeadlessGroupBox final : public HeadlessWidget {
 public:
     using HeadlessWidget::HeadlessWidget;
+    std::string_view Class() const override { return "HeadlessGroupBox"; }
     // The frame and the caption take a border of 2 and a top of 23.
     Rect ClientRect() const override {
         return {2, 23, std::max(0, Bounds().Width - 4), std::max(0, Bounds().Height - 25)};
@@ -161,6 +163,7 @@ protected:
 class HeadlessPushButton final : public HeadlessWidget {
 public:
     using HeadlessWidget::HeadlessWidget;
+    std::string_view Class() const override { return "HeadlessPushButton"; }
 
 protected:
     void Clicked() override {
@@ -170,12 +173,12 @@ protected:
 };
 
 constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
-    WidgetClassOf<HeadlessWidgetSet, HeadlessForm>(WidgetKind::Form),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(WidgetKind::PushButton),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(WidgetKind::GroupBox),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessMarkedButton>(WidgetKind::RadioButton),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessMarkedButton>(CheckBoxKind),
-    WidgetClassOf<HeadlessWidgetSet, HeadlessLabel>(LabelKind),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessForm>(kinds::Form),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessPushButton>(kinds::PushButton),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessGroupBox>(kinds::GroupBox),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessRadioButton>(kinds::RadioButton),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessCheckBox>(kinds::CheckBox),
+    WidgetClassOf<HeadlessWidgetSet, HeadlessLabel>(kinds::Label),
 };
 
 }  // namespace
@@ -183,6 +186,8 @@ constexpr WidgetClass<HeadlessWidgetSet> WidgetClasses[] = {
 std::unique_ptr<NativeWidget> HeadlessWidgetSet::CreateWidget(const WidgetSpec& spec) {
     return CreateFromTable<HeadlessWidgetSet>(WidgetClasses, *this, "headless", spec);
 }
+
+std::vector<WidgetKind> HeadlessWidgetSet::Kinds() const { return KindsOf<HeadlessWidgetSet>(WidgetClasses); }
 
 void HeadlessWidgetSet::PostTask(std::function<void()> task) {
     const std::lock_guard lock(postedMutex_);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ws/widget_set.h"
@@ -31,6 +32,8 @@ public:
     void SetFocus() override;
     void PlaceAfter(NativeWidget* previous) override;
 
+    // The class of this widget, which tests read as a native widget's class.
+    virtual std::string_view Class() const = 0;
     HeadlessWidget* Parent() const { return parent_; }
     // In sibling order, first to last.
     std::vector<HeadlessWidget*> Children() const;
@@ -40,8 +43,12 @@ public:
     // Enabled here and in every parent, as a native window system decides input.
     bool TakesInput() const;
     bool Visible() const { return visible_; }
-    // The check mark of a checkable widget; the others never show one.
+    // What only some kinds show: a check mark, a text the user edits, a
+    // list of items and the one selected. The others show none.
     virtual bool Checked() const { return false; }
+    virtual std::string EditedText() const { return {}; }
+    virtual std::vector<std::string> Items() const { return {}; }
+    virtual int Selection() const { return -1; }
     bool Focused() const;
 
     // A user's mouse click on this widget. A widget that takes no input
@@ -60,6 +67,8 @@ protected:
     void ReportClick() {
         if (listener_) listener_->NativeClicked();
     }
+    // Null for a widget that reports to no one.
+    WidgetListener* Listener() const { return listener_; }
 
 private:
     friend class HeadlessWidgetSet;
@@ -94,6 +103,7 @@ class HeadlessWidgetSet : public WidgetSet {
 public:
     void Initialize() override { initialized_ = true; }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    std::vector<WidgetKind> Kinds() const override;
     void HandleMessage() override;
     void ProcessMessages() override;
     // Queued behind the events that tests queue.

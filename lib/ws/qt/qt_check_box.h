@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ws/check_box_widget.h"
 #include "ws/qt/qt_widget.h"
+#include "ws/widget_facets.h"
 
 namespace cl::qt {
 
@@ -11,10 +11,10 @@ class QtCheckBox final : public QtWidget, public CheckableWidget {
 public:
     QtCheckBox(QtWidgetSet& widgetSet, const WidgetSpec& spec);
 
-    CheckableWidget* Checkable() override { return this; }
     void SetChecked(bool checked) override;
 
 protected:
+    void* FindFacet(FacetKey key) override { return OfferFacets<CheckableWidget>(key, this); }
     void ShowText(QWidget& widget, const QString& text) override;
 };
 

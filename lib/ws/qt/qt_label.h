@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ws/label_widget.h"
 #include "ws/qt/qt_widget.h"
+#include "ws/widget_facets.h"
 
 namespace cl::qt {
 
@@ -13,6 +13,7 @@ public:
     void SetTextAlignment(TextAlignment alignment) override;
 
 protected:
+    void* FindFacet(FacetKey key) override { return OfferFacets<AlignedTextWidget>(key, this); }
     void ShowText(QWidget& widget, const QString& text) override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ws/qt/qt_widget.h"
+#include "ws/widget_facets.h"
 
 namespace cl::qt {
 
@@ -10,10 +11,10 @@ class QtRadioButton final : public QtWidget, public CheckableWidget {
 public:
     QtRadioButton(QtWidgetSet& widgetSet, const WidgetSpec& spec);
 
-    CheckableWidget* Checkable() override { return this; }
     void SetChecked(bool checked) override;
 
 protected:
+    void* FindFacet(FacetKey key) override { return OfferFacets<CheckableWidget>(key, this); }
     void ShowText(QWidget& widget, const QString& text) override;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/exceptions.h"
@@ -181,11 +182,22 @@ void QtWidget::FocusChanged(bool focused) {
     Notify([&](WidgetListener& listener) { listener.NativeFocusChanged(focused); });
 }
 
+void QtWidget::TextEdited(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    Notify([&](WidgetListener& listener) { listener.NativeTextEdited(utf8); });
+}
+
+void QtWidget::SelectionChanged(int index) {
+    Notify([&](WidgetListener& listener) { listener.NativeSelectionChanged(index); });
+}
+
 bool QtWidget::KeyPressed(const QKeyEvent& event) {
     if (const std::optional<NavigationKey> key = NavigationKeyOf(event)) {
-        // Handled or not, Qt must not move the focus by itself.
-        Notify([&](WidgetListener& listener) { listener.NativeNavigationKey(*key); });
-        return true;
+        // Asked first: the listener may destroy this widget.
+        const bool usedByWidget = UsesKey(*key);
+        bool handled = false;
+        Notify([&](WidgetListener& listener) { handled = listener.NativeNavigationKey(*key); });
+        return handled || !usedByWidget;
     }
     QWidget* widget = Widget();
     return widget && OwnKey(*widget, event);

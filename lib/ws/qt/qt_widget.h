@@ -42,6 +42,8 @@ public:
     void CloseRequested();
     void GeometryChanged();
     void FocusChanged(bool focused);
+    void TextEdited(const QString& text);
+    void SelectionChanged(int index);
     // True when the key is one the library or this kind decides about; Qt
     // then does nothing more with it.
     bool KeyPressed(const QKeyEvent& event);
@@ -66,6 +68,10 @@ protected:
     virtual void Shown(QWidget& /*widget*/) {}
     // A key that is no navigation key; true when this kind acts on it.
     virtual bool OwnKey(QWidget& /*widget*/, const QKeyEvent& /*event*/) { return false; }
+    // A navigation key the library left that this kind's Qt widget uses
+    // itself, as a text box its arrows; Qt gets it. Qt would move the focus
+    // on any other, so those go nowhere.
+    virtual bool UsesKey(NavigationKey /*key*/) const { return false; }
 
 private:
     template <class Call>

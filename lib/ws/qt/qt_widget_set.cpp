@@ -18,6 +18,7 @@
 #include "ws/qt/qt_label.h"
 #include "ws/qt/qt_push_button.h"
 #include "ws/qt/qt_radio_button.h"
+#include "ws/widget_kinds.h"
 #include "ws/widget_table.h"
 
 namespace cl::qt {
@@ -55,12 +56,12 @@ QImage ImageOf(const IconImage& image) {
 }
 
 constexpr WidgetClass<QtWidgetSet> WidgetClasses[] = {
-    WidgetClassOf<QtWidgetSet, QtForm>(WidgetKind::Form),
-    WidgetClassOf<QtWidgetSet, QtPushButton>(WidgetKind::PushButton),
-    WidgetClassOf<QtWidgetSet, QtGroupBox>(WidgetKind::GroupBox),
-    WidgetClassOf<QtWidgetSet, QtRadioButton>(WidgetKind::RadioButton),
-    WidgetClassOf<QtWidgetSet, QtCheckBox>(CheckBoxKind),
-    WidgetClassOf<QtWidgetSet, QtLabel>(LabelKind),
+    WidgetClassOf<QtWidgetSet, QtForm>(kinds::Form),
+    WidgetClassOf<QtWidgetSet, QtPushButton>(kinds::PushButton),
+    WidgetClassOf<QtWidgetSet, QtGroupBox>(kinds::GroupBox),
+    WidgetClassOf<QtWidgetSet, QtRadioButton>(kinds::RadioButton),
+    WidgetClassOf<QtWidgetSet, QtCheckBox>(kinds::CheckBox),
+    WidgetClassOf<QtWidgetSet, QtLabel>(kinds::Label),
 };
 
 }  // namespace
@@ -97,6 +98,8 @@ std::unique_ptr<NativeWidget> QtWidgetSet::CreateWidget(const WidgetSpec& spec) 
     RethrowPendingError();
     return widget;
 }
+
+std::vector<WidgetKind> QtWidgetSet::Kinds() const { return KindsOf<QtWidgetSet>(WidgetClasses); }
 
 // Outside a running QEventLoop, Qt leaves deleteLater to whoever runs the loop.
 void QtWidgetSet::DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -30,6 +30,7 @@ public:
         return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
     }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    std::vector<WidgetKind> Kinds() const override;
     void HandleMessage() override;
     void ProcessMessages() override;
     // A queued call on the application object.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ws/check_box_widget.h"
 #include "ws/win32/win32_marked_button.h"
 
 namespace cl::win32 {

@@ -47,6 +47,12 @@ Size Win32Control::TextExtent() const {
     return widgetSet_.TextExtent(text);
 }
 
+std::optional<LRESULT> Win32Control::ReportButtonClick(UINT message, WPARAM wParam) {
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return std::nullopt;
+    Notify([](WidgetListener& listener) { listener.NativeClicked(); });
+    return 0;
+}
+
 Rect Win32Control::CurrentBounds() const {
     RECT window{}, client{};
     GetWindowRect(window_, &window);
@@ -75,9 +81,12 @@ LRESULT Win32Control::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const std::optional<LRESULT> result = OwnMessage(message, wParam, lParam)) return *result;
     switch (message) {
         case WM_COMMAND:
-            // Radio buttons are children of the group box, which passes their clicks on.
-            ForwardCommand(wParam, lParam);
-            return 0;
+        case WM_NOTIFY:
+            // A group box parents its choices, whose notifications come here.
+            if (const std::optional<LRESULT> result = ReflectNotification(message, wParam, lParam))
+                return *result;
+            if (message == WM_COMMAND) return 0;
+            break;
         case WM_SETFOCUS: {
             const LRESULT result = CallWindowProcW(classProc, window, message, wParam, lParam);
             if (Win32Widget* root = widgetSet_.Find(GetAncestor(window, GA_ROOT)))

@@ -31,6 +31,9 @@ protected:
     }
     // The size of the control's text in the message font.
     Size TextExtent() const;
+    // For the kinds of the system's button class: the notification of the
+    // user's click, by mouse or Space, reported to the listener.
+    std::optional<LRESULT> ReportButtonClick(UINT message, WPARAM wParam);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -81,8 +81,11 @@ LRESULT Win32Form::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             Notify([](WidgetListener& listener) { listener.NativeCloseRequested(); });
             return 0;
         case WM_COMMAND:
-            ForwardCommand(wParam, lParam);
-            return 0;
+        case WM_NOTIFY:
+            if (const std::optional<LRESULT> result = ReflectNotification(message, wParam, lParam))
+                return *result;
+            if (message == WM_COMMAND) return 0;
+            break;
         case WM_WINDOWPOSCHANGED: {
             const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
             // A minimised form has no meaningful client area; it reports again when restored.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ws/label_widget.h"
+#include "ws/widget_facets.h"
 #include "ws/win32/win32_control.h"
 
 namespace cl::win32 {
@@ -12,6 +12,9 @@ public:
 
     Size PreferredSize() const override;
     void SetTextAlignment(TextAlignment alignment) override;
+
+private:
+    void* FindFacet(FacetKey key) override { return OfferFacets<AlignedTextWidget>(key, this); }
 };
 
 }  // namespace cl::win32

@@ -12,6 +12,9 @@ public:
 
 private:
     std::optional<LRESULT> OwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Notified(UINT message, WPARAM wParam, LPARAM /*lParam*/) override {
+        return ReportButtonClick(message, wParam);
+    }
 };
 
 }  // namespace cl::win32

@@ -82,10 +82,14 @@ void Win32Widget::ReportBounds(Rect bounds) {
     Notify([&](WidgetListener& listener) { listener.NativeResized(bounds); });
 }
 
-void Win32Widget::ForwardCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) != BN_CLICKED || !lParam) return;
-    if (Win32Widget* child = widgetSet_.Find(reinterpret_cast<HWND>(lParam)))
-        child->Notify([](WidgetListener& listener) { listener.NativeClicked(); });
+std::optional<LRESULT> Win32Widget::ReflectNotification(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A WM_COMMAND without a window is a menu's or an accelerator's.
+    HWND from = nullptr;
+    if (message == WM_COMMAND) from = reinterpret_cast<HWND>(lParam);
+    if (message == WM_NOTIFY && lParam) from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    Win32Widget* child = from ? widgetSet_.Find(from) : nullptr;
+    if (!child) return std::nullopt;
+    return child->Notified(message, wParam, lParam);
 }
 
 bool Win32Widget::TrackClick(UINT message, LPARAM lParam) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 
 #include "ws/widget_set.h"
@@ -31,6 +32,10 @@ public:
     WidgetListener* Listener() const { return listener_; }
     // A window inside this one took the focus; a form gives it back later.
     virtual void DescendantFocused(HWND /*window*/) {}
+    // A navigation key the library left that this kind's window uses
+    // itself, as a text box its arrows; the window gets it. Any other goes
+    // nowhere, as the library alone moves the focus.
+    virtual bool UsesKey(NavigationKey /*key*/) const { return false; }
 
 protected:
     explicit Win32Widget(Win32WidgetSet& widgetSet) : widgetSet_(widgetSet) {}
@@ -54,8 +59,16 @@ protected:
         widgetSet_.Notify(listener_, std::forward<Call>(call));
     }
     void ReportBounds(Rect bounds);
-    // A button's click, reported to the parent window: passed on to its widget.
-    void ForwardCommand(WPARAM wParam, LPARAM lParam);
+    // For a parent window: hands a notification a child sent it (WM_COMMAND,
+    // WM_NOTIFY) back to the child's widget, which reads its own kind's
+    // codes. Its answer, or none if the message was no child's or the child
+    // had none. The child's listener may destroy this widget.
+    std::optional<LRESULT> ReflectNotification(UINT message, WPARAM wParam, LPARAM lParam);
+    // A notification this widget's window sent its parent, handed back: a
+    // button's click, say. None leaves the parent's own answer.
+    virtual std::optional<LRESULT> Notified(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+        return std::nullopt;
+    }
     // A click of the widget's own area: the left button pressed and released
     // inside it. True when the message was one of them.
     bool TrackClick(UINT message, LPARAM lParam);

@@ -9,6 +9,7 @@
 
 #include "core/exceptions.h"
 #include "runtime/wide_string.h"
+#include "ws/widget_kinds.h"
 #include "ws/widget_table.h"
 #include "ws/win32/win32_check_box.h"
 #include "ws/win32/win32_form.h"
@@ -64,12 +65,12 @@ UniqueIcon IconSized(std::span<const IconImage> images, int widthMetric, int hei
 }
 
 constexpr WidgetClass<Win32WidgetSet> WidgetClasses[] = {
-    WidgetClassOf<Win32WidgetSet, Win32Form>(WidgetKind::Form),
-    WidgetClassOf<Win32WidgetSet, Win32PushButton>(WidgetKind::PushButton),
-    WidgetClassOf<Win32WidgetSet, Win32GroupBox>(WidgetKind::GroupBox),
-    WidgetClassOf<Win32WidgetSet, Win32RadioButton>(WidgetKind::RadioButton),
-    WidgetClassOf<Win32WidgetSet, Win32CheckBox>(CheckBoxKind),
-    WidgetClassOf<Win32WidgetSet, Win32Label>(LabelKind),
+    WidgetClassOf<Win32WidgetSet, Win32Form>(kinds::Form),
+    WidgetClassOf<Win32WidgetSet, Win32PushButton>(kinds::PushButton),
+    WidgetClassOf<Win32WidgetSet, Win32GroupBox>(kinds::GroupBox),
+    WidgetClassOf<Win32WidgetSet, Win32RadioButton>(kinds::RadioButton),
+    WidgetClassOf<Win32WidgetSet, Win32CheckBox>(kinds::CheckBox),
+    WidgetClassOf<Win32WidgetSet, Win32Label>(kinds::Label),
 };
 
 constexpr const wchar_t* TaskWindowClassName = L"clTasks";
@@ -229,6 +230,8 @@ std::unique_ptr<NativeWidget> Win32WidgetSet::CreateWidget(const WidgetSpec& spe
     return widget;
 }
 
+std::vector<WidgetKind> Win32WidgetSet::Kinds() const { return KindsOf<Win32WidgetSet>(WidgetClasses); }
+
 void Win32WidgetSet::Register(HWND window, Win32Widget& widget) { widgets_[window] = &widget; }
 
 void Win32WidgetSet::Unregister(HWND window) { widgets_.erase(window); }
@@ -274,8 +277,10 @@ bool Win32WidgetSet::HandleNavigationKey(const MSG& message) {
     if (!key) return false;
     Win32Widget* widget = Find(message.hwnd);
     if (!widget || !widget->Listener()) return false;
+    // Asked first: the listener may destroy the widget.
+    const bool usedByWindow = widget->UsesKey(*key);
     try {
-        return widget->Listener()->NativeNavigationKey(*key);
+        return widget->Listener()->NativeNavigationKey(*key) || !usedByWindow;
     } catch (...) {
         StoreError(std::current_exception());
         return true;

@@ -29,6 +29,7 @@ public:
         return {.ApplicationIcon = true, .NativeWindows = true, .UserInput = true, .NativeErrorBox = true};
     }
     std::unique_ptr<NativeWidget> CreateWidget(const WidgetSpec& spec) override;
+    std::vector<WidgetKind> Kinds() const override;
     void HandleMessage() override;
     void ProcessMessages() override;
     // A message to a message-only window of the loop's thread, whose window

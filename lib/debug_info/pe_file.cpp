@@ -1,11 +1,11 @@
-#include "runtime/pe_file.h"
+#include "debug_info/pe_file.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 
-#include "runtime/dwarf_reader.h"
+#include "debug_info/dwarf_reader.h"
 
 namespace cl::pe {
 

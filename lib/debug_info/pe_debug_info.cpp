@@ -1,4 +1,4 @@
-#include "runtime/pe_debug_info.h"
+#include "debug_info/pe_debug_info.h"
 
 #include <algorithm>
 #include <charconv>

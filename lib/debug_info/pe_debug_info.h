@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/backtrace_frame.h"
-#include "runtime/dwarf_line.h"
-#include "runtime/pe_file.h"
+#include "debug_info/dwarf_line.h"
+#include "debug_info/frame_info.h"
+#include "debug_info/pe_file.h"
 
 namespace cl::pe {
 

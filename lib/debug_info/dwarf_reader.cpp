@@ -1,4 +1,4 @@
-#include "runtime/dwarf_reader.h"
+#include "debug_info/dwarf_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The tests' services, in a file of their own so that a program links none of them.
-#include "runtime/test_process_services.h"
+#include "testing/test_process_services.h"
 
 namespace cl {
 

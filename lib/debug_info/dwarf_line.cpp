@@ -1,9 +1,9 @@
-#include "runtime/dwarf_line.h"
+#include "debug_info/dwarf_line.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "runtime/dwarf_reader.h"
+#include "debug_info/dwarf_reader.h"
 
 namespace cl::dwarf {
 
