@@ -135,10 +135,10 @@ def main(argv):
         sys.exit("usage: generate.py OUTDIR SET:N...")
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    for spec in argv[2:]:
-        kind_set, _, count = spec.partition(":")
+    for arg in argv[2:]:
+        kind_set, _, count = arg.partition(":")
         if kind_set not in CELL or not count.isdigit() or int(count) < 1:
-            sys.exit(f"generate.py: {spec}: expected buttons:N or mixed:N")
+            sys.exit(f"generate.py: {arg}: expected buttons:N or mixed:N")
         n = int(count)
         stem = os.path.join(out, f"{kind_set}_{n}")
         write(stem + ".form", form_text(kind_set, n))
