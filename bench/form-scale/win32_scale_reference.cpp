@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "reference/reference_window.h"
 #include "scale_layout.h"
 
 namespace {
@@ -84,35 +85,18 @@ double Nanoseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 
 }  // namespace
 
+constexpr wchar_t FormClassName[] = L"ScaleReferenceForm";
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     const scale::Arguments arguments = scale::ParseArguments(__argc, __argv);
-    INITCOMMONCONTROLSEX common{sizeof(common), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = FormProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon =
-        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"ScaleReferenceForm";
-    RegisterClassExW(&windowClass);
+    HFONT font = reference::StartAndMakeMessageFont();
+    reference::RegisterFormClass(instance, FormProc, FormClassName);
 
     LARGE_INTEGER start, built, shown;
     QueryPerformanceCounter(&start);
     RECT frame{0, 0, scale::FormWidth, scale::FormHeight};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
-    HWND form = CreateWindowExW(FormExStyle, windowClass.lpszClassName, L"Form1", FormStyle, scale::FormLeft,
+    HWND form = CreateWindowExW(FormExStyle, FormClassName, L"Form1", FormStyle, scale::FormLeft,
                                 scale::FormTop, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                 nullptr, instance, nullptr);
     for (const scale::Control& control : scale::Controls(arguments.Set, arguments.Count))

@@ -14,6 +14,8 @@
 
 #include <initializer_list>
 
+#include "reference_window.h"
+
 namespace {
 
 enum ControlId { Group = 1, Blue, Red, Disable, Enable };
@@ -94,35 +96,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
+constexpr wchar_t FormClassName[] = L"ReferenceForm";
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    INITCOMMONCONTROLSEX common{sizeof(common), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
-
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = FormProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon =
-        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"ReferenceForm";
-    RegisterClassExW(&windowClass);
+    HFONT font = reference::StartAndMakeMessageFont();
+    reference::RegisterFormClass(instance, FormProc, FormClassName);
 
     RECT frame{0, 0, 320, 240};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
-    HWND form = CreateWindowExW(FormExStyle, windowClass.lpszClassName, L"Form1", FormStyle, 350, 216,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                instance, nullptr);
+    HWND form =
+        CreateWindowExW(FormExStyle, FormClassName, L"Form1", FormStyle, 350, 216, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
 
     controls.Group = AddButton(form, L"Radiogroup1", BS_GROUPBOX | (ChoicesInGroup ? WS_CLIPCHILDREN : 0),
                                Group, GroupPlace, font);
