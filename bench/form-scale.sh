@@ -51,11 +51,21 @@ targets() {
     done; done
 }
 
+# Builds quietly, but shows the whole log when the build fails.
+build() {
+    local log
+    if ! log=$(cmake --build "$@" 2>&1); then
+        printf '%s\n' "$log" >&2
+        return 1
+    fi
+    printf '%s\n' "$log" | tail -1
+}
+
 # ---- Natively, on the release build that ships ------------------------------
 native=build/linux-release
 cmake --preset linux-release >/dev/null
 # The time the largest units take to compile is a cost of their generated classes.
-cmake --build --preset linux-release --target form-scale-qt form-scale-driver $(targets "") | tail -1
+build --preset linux-release --target form-scale-qt form-scale-driver $(targets "")
 n="$native/bench/form-scale"
 smallest=${sizes%% *}
 
@@ -112,7 +122,7 @@ tools/desktop-session.sh --timeout 5000 -- bash "$work/native.sh"
 # ---- Under Wine ---------------------------------------------------------------
 if [[ $wine -eq 1 ]]; then
     cmake --preset win64 >/dev/null
-    cmake --build --preset win64 --target form-scale-win32 form-scale-driver $(targets "") | tail -1
+    build --preset win64 --target form-scale-win32 form-scale-driver $(targets "")
     w=build/win64/bench/form-scale
     tools/gui-session.sh --timeout 600 bash -c '
         for set in '"$sets"'; do

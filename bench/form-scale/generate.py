@@ -148,8 +148,10 @@ def main(argv):
         header = f'// Written by bench/form-scale/generate.py.\n#include "{kind_set}_{n}.h"\n'
         write(stem + "_main.cpp", header + '#include "scale_program.h"\n\n'
               f"int main(int argc, char** argv) {{ return scale::RunScaleProgram<{cls}>(argc, argv); }}\n")
-        write(stem + "_preview.cpp", header + '#include "preview/preview_command.h"\n\n'
-              f"int main(int argc, char** argv) {{ return cl::RunFormPreview(argc, argv, {{&{cls}::StaticClass()}}); }}\n")
+        write(stem + "_preview.cpp", header + '#include "preview/preview_command.h"\n#include "ws/interfaces.h"\n\n'
+              "int main(int argc, char** argv) {\n"
+              f"    return cl::RunFormPreview(argc, argv, cl::Interfaces, {{&{cls}::StaticClass()}});\n"
+              "}\n")
 
 
 if __name__ == "__main__":
