@@ -231,6 +231,13 @@ protected:
         return WriteFormStream(ParseFormText(text, "test.form"));
     }
 
+    // Reads `text` into a form as a program does, compiled to a stream, and
+    // as the checker and the preview do, as a parsed tree.
+    std::array<std::function<void(TTestForm&)>, 2> EachWayOfReading(const std::string& text) {
+        return {[this, text](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
+                [this, text](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); }};
+    }
+
     // What an error said, and where it said it lies.
     struct Rejection {
         std::string Message;
@@ -334,11 +341,7 @@ TEST_F(ReaderTest, NestedMembersGoToTheObjectBeingRead) {
         "  object Button1: TWidget\n    Spacing.Gap = 1\n    Spacing.Layout = lyRows\n  end\n"
         "  object Button2: TWidget\n    Spacing.Gap = 2\n  end\n"
         "  object Loose: TFancyWidget\n    Spacing.Layout = lyColumns\n  end\n");
-    const std::function<void(TTestForm&)> reads[] = {
-        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
-        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
-    };
-    for (const auto& read : reads) {
+    for (const auto& read : EachWayOfReading(text)) {
         TTestForm form;
         read(form);
         auto& loose = static_cast<TWidget&>(form.Components(2));
@@ -377,11 +380,7 @@ TEST_F(ReaderTest, ReferencesToComponentsAreSetOnceAllIsReadAndBeforeLoaded) {
         "    end\n  end\n"
         "  object Button2: TWidget\n    Buddy = Button1\n    Buddy = nil\n  end\n"
         "  object Loose: TWidget\n    Link = nil\n  end\n");
-    const std::function<void(TTestForm&)> reads[] = {
-        [&](TTestForm& form) { ReadComponent(Stream(text), form, classes); },
-        [&](TTestForm& form) { ReadComponent(ParseFormText(text), form, classes); },
-    };
-    for (const auto& read : reads) {
+    for (const auto& read : EachWayOfReading(text)) {
         TTestForm form;
         read(form);
         auto& inner = static_cast<TWidget&>(form.Components(2));
