@@ -113,11 +113,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         scale::WritePhases(arguments.PhasesPath, 0, Nanoseconds(start, built), Nanoseconds(built, shown));
         return 0;
     }
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(form, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    const int status = reference::RunMessageLoop(form);
     DeleteObject(font);
-    return static_cast<int>(message.wParam);
+    return status;
 }

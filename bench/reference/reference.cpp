@@ -131,12 +131,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     ShowWindow(form, show);
     SetFocus(disable);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(form, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    const int status = reference::RunMessageLoop(form);
     DeleteObject(font);
-    return static_cast<int>(message.wParam);
+    return status;
 }

@@ -40,4 +40,16 @@ inline void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const wchar
     RegisterClassExW(&windowClass);
 }
 
+// Runs the message loop, with the dialog keys on `form`, until the program
+// quits; its exit status.
+inline int RunMessageLoop(HWND form) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(form, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
 }  // namespace reference
